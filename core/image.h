@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One colour: 8-bit channels and an alpha byte (255 = opaque).
+struct Rgba {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    std::uint8_t alpha = 255;
+    friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+// How the pixel block lies in memory, for painting it without a copy (a QImage can wrap it).
+// Rows are stored top-down, so `height` is negative as in a top-down DIB; `bits` points at
+// the top row. Palette images store one byte per pixel whatever their nominal depth.
+struct DibDescription {
+    int width = 0;
+    int height = 0;
+    int storedBitsPerPixel = 0;
+    std::int64_t stride = 0;
+    const std::uint8_t* bits = nullptr;
+    const Rgba* palette = nullptr;
+    int paletteSize = 0;
+};
+
+// The picture container that every subsystem passes around.
+//
+// Coordinates: x counts columns from the left, y counts rows from the BOTTOM (row 0 is the
+// bottom line); views and tools convert with y = Height() - 1 - y_view. Depths are 1, 4 or 8
+// bits (palette) or 24 bits (blue, green, red in memory); an optional alpha plane and an
+// optional paste mask come with the image. Pixel access takes no range check: callers clip.
+class CxImage {
+public:
+    CxImage() = default;
+    CxImage(const CxImage& other) { CopyFrom(other); }
+    CxImage& operator=(const CxImage& other);
+    CxImage(CxImage&&) noexcept = default;
+    CxImage& operator=(CxImage&&) noexcept = default;
+
+    // A blank image with every byte 0 (palette images get a gray ramp); false for a zero or
+    // negative size, an unsupported depth, or pixel memory that cannot be had.
+    bool Create(int width, int height, int bitsPerPixel);
+    void Destroy();
+    void CopyFrom(const CxImage& source);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int BitsPerPixel() const { return bitsPerPixel_; }
+    bool HasPixels() const { return pixels_ != nullptr; }
+    bool IsPalette() const { return bitsPerPixel_ != 0 && bitsPerPixel_ <= 8; }
+
+    Rgba PixelColor(int x, int y) const;
+    // Palette images take the nearest palette entry; the alpha plane is left as it is.
+    void SetPixel(int x, int y, Rgba colour);
+    // (306 red + 601 green + 117 blue) >> 10.
+    std::uint8_t PixelGray(int x, int y) const;
+    // Palette index at (x, y); palette images only.
+    std::uint8_t PixelIndex(int x, int y) const { return RowPointer(y)[x]; }
+
+    // Copies the top-down rectangle [left, right) x [top, bottom), clipped to the image, into
+    // `destination` with the same depth, palette, alpha and resolution. False when empty.
+    bool CropTo(int left, int top, int right, int bottom, CxImage& destination) const;
+
+    int PaletteSize() const { return static_cast<int>(palette_.size()); }
+    Rgba PaletteColor(int index) const { return palette_[index]; }
+    void SetPaletteColor(int index, Rgba colour) { palette_[index] = colour; }
+    void CopyPalette(const CxImage& source);
+
+    // 8-bit planes of red, green and blue, each with a gray palette.
+    bool SplitChannels(CxImage& red, CxImage& green, CxImage& blue) const;
+
+    bool HasAlpha() const { return !alpha_.empty(); }
+    // An alpha plane of the image's size, fully opaque.
+    bool CreateAlpha();
+    std::uint8_t* AlphaRowPointer(int row) {
+        return alpha_.data() + static_cast<std::int64_t>(height_ - 1 - row) * width_;
+    }
+
+    bool HasPasteMask() const { return !mask_.empty(); }
+    bool CreatePasteMask();
+    void ClearPasteMask(int bit);
+    void SetMaskBit(int x, int y, int bit) { mask_[PlaneIndex(x, y)] = bit ? 1 : 0; }
+    int MaskBit(int x, int y) const { return mask_[PlaneIndex(x, y)]; }
+
+    // Decodes the file, recognising its format from the content. On failure the image is
+    // left empty.
+    bool LoadFile(const std::string& path);
+
+    int DpiX() const { return dpiX_; }
+    void SetDpiX(int dpi) { dpiX_ = dpi; }
+
+    // Bottom-up row access: row 0 is the bottom line.
+    std::uint8_t* RowPointer(int row) { return pixels_.get() + (height_ - 1 - row) * stride_; }
+    const std::uint8_t* RowPointer(int row) const {
+        return pixels_.get() + (height_ - 1 - row) * stride_;
+    }
+    std::int64_t RowStride() const { return stride_; }
+    std::int64_t DataSize() const { return stride_ * height_; }
+    DibDescription DibHeader() const;
+
+private:
+    struct FreeDeleter {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+
+    std::int64_t PlaneIndex(int x, int y) const {
+        return static_cast<std::int64_t>(height_ - 1 - y) * width_ + x;
+    }
+    int NearestPaletteIndex(Rgba colour) const;
+
+    int width_ = 0;
+    int height_ = 0;
+    int bitsPerPixel_ = 0;
+    std::int64_t stride_ = 0;
+    int dpiX_ = 96;
+    std::unique_ptr<std::uint8_t, FreeDeleter> pixels_;
+    std::vector<Rgba> palette_;
+    std::vector<std::uint8_t> alpha_;
+    std::vector<std::uint8_t> mask_;
+};
+
+// Whether a picture of this size may be allocated at all: refuses sizes whose pixel memory
+// could not be had, before any decoder tries.
+bool IsAllocatableImageSize(std::int64_t width, std::int64_t height, int bitsPerPixel);

@@ -1,0 +1,57 @@
+#include "core/codecs/decoders.h"
+#include "core/codecs/image_format.h"
+#include "core/image.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         &std::fclose);
+    if (!file)
+        return false;
+    bytes.clear();
+    std::uint8_t chunk[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    return !std::ferror(file.get());
+}
+
+bool Decode(FileBytes file, CxImage& image) {
+    switch (DetectImageFormat(file)) {
+    case ImageFormat::Bmp:
+        return DecodeBmp(file, image);
+    case ImageFormat::Gif:
+        return DecodeGif(file, image);
+    case ImageFormat::Jpeg:
+        return DecodeJpeg(file, image);
+    case ImageFormat::Png:
+        return DecodePng(file, image);
+    case ImageFormat::Tiff:
+        return DecodeTiff(file, image);
+    case ImageFormat::Unknown:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CxImage::LoadFile(const std::string& path) {
+    Destroy();
+    CxImage decoded;
+    try {
+        std::vector<std::uint8_t> bytes;
+        if (!ReadWholeFile(path, bytes) || !Decode(bytes, decoded) || !decoded.HasPixels())
+            return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    *this = std::move(decoded);
+    return true;
+}
