@@ -7,6 +7,8 @@
 #include <new>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
@@ -14,7 +16,11 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
                                                          &std::fclose);
     if (!file)
         return false;
+    // One read of the stated size; a file that grows meanwhile is read on to its end.
+    struct stat status {};
     bytes.clear();
+    if (fstat(fileno(file.get()), &status) == 0 && status.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(status.st_size));
     std::uint8_t chunk[1 << 16];
     std::size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)

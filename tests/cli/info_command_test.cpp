@@ -1,0 +1,60 @@
+#include "run_cli.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(InfoCommand, PrintsSizeDepthAndResolution) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"rgb.jpg", "37x23x24b; 300dpi\n"},        {"rgb.png", "37x23x24b; 72dpi\n"},
+        {"palette4.bmp", "37x23x4b; 96dpi\n"},     {"bilevel.tif", "37x23x1b; 96dpi\n"},
+        {"four-colours.gif", "37x23x4b; 96dpi\n"},
+    };
+    for (const auto& [file, line] : cases) {
+        const CliResult r = RunCli({"info", CoreFixture(file)});
+        EXPECT_EQ(r.exitCode, 0) << file;
+        EXPECT_EQ(r.out, line) << file;
+        EXPECT_EQ(r.err, "") << file;
+    }
+}
+
+TEST(InfoCommand, SaysNoDpiWhenTheFileStatesZero) {
+    std::ifstream in(CoreFixture("cjpeg.jpg"), std::ios::binary);
+    std::string jpeg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    jpeg[13] = 1;            // JFIF units: dots per inch
+    jpeg[14] = jpeg[15] = 0; // horizontal density 0
+    const std::string path = testing::TempDir() + "/zero-dpi.jpg";
+    std::ofstream(path, std::ios::binary) << jpeg;
+    const CliResult r = RunCli({"info", path});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "37x23x24b; no dpi\n");
+}
+
+TEST(InfoCommand, AFileThatCannotBeOpenedGivesTheOpenMessage) {
+    for (const std::string& path :
+         {std::string("/no/such/folder/holiday photo.jpg"), CoreFixture("rgb.png.rgba")}) {
+        const CliResult r = RunCli({"info", path});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "");
+        const std::string name = std::filesystem::path(path).filename().string();
+        EXPECT_EQ(r.err, "Can't open file \"" + name + "\" or unknown format::\n");
+    }
+}
+
+TEST(InfoCommand, UsageErrorsExitWithTwo) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
+                                                      {"info"},
+                                                      {"info", "a.png", "b.png"},
+                                                      {"frobnicate", "a.png"}}) {
+        const CliResult r = RunCli(arguments);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find("usage"), std::string::npos);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+} // namespace

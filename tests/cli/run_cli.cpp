@@ -1,0 +1,46 @@
+#include "run_cli.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+CliResult RunCli(const std::vector<std::string>& arguments) {
+    const auto folder =
+        std::filesystem::path(testing::TempDir()) / ("mendora-cli-run-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string out = (folder / "out").string();
+    const std::string err = (folder / "err").string();
+
+    const pid_t child = fork();
+    if (child == 0) {
+        std::freopen(out.c_str(), "w", stdout);
+        std::freopen(err.c_str(), "w", stderr);
+        std::vector<char*> argv{const_cast<char*>(MENDORA_CLI)};
+        for (const std::string& a : arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(MENDORA_CLI, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+}
+
+std::string CoreFixture(const std::string& name) {
+    return std::string(MENDORA_FIXTURES) + "/" + name;
+}
