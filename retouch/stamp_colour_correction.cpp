@@ -1,0 +1,196 @@
+#include "retouch/stamp_colour_correction.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <vector>
+
+namespace {
+
+// One plane's gray values and mask bits, read once, indexed like the container.
+struct PlaneValues {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> gray;
+    std::vector<std::uint8_t> mask;
+
+    std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * width + x; }
+};
+
+PlaneValues ReadPlane(const CxImage& plane) {
+    PlaneValues values{plane.Width(), plane.Height(), {}, {}};
+    const std::size_t size = static_cast<std::size_t>(values.width) * values.height;
+    values.gray.resize(size);
+    values.mask.assign(size, 0);
+    for (int y = 0; y < values.height; ++y) {
+        for (int x = 0; x < values.width; ++x) {
+            values.gray[values.Index(x, y)] = plane.PixelGray(x, y);
+            if (plane.HasPasteMask())
+                values.mask[values.Index(x, y)] = plane.MaskBit(x, y) == 1;
+        }
+    }
+    return values;
+}
+
+// The value at index n/2 of the sorted masked values of the square, so for an even count the
+// upper of the two middle values. Gray values are bytes, so a histogram does the selection.
+double WindowMedian(const PlaneValues& plane, int px, int py, int h) {
+    std::array<int, 256> histogram{};
+    int n = 0;
+    for (int y = std::max(py - h, 0); y <= std::min(py + h, plane.height - 1); ++y) {
+        for (int x = std::max(px - h, 0); x <= std::min(px + h, plane.width - 1); ++x) {
+            const std::size_t i = plane.Index(x, y);
+            if (plane.mask[i]) {
+                ++histogram[plane.gray[i]];
+                ++n;
+            }
+        }
+    }
+    int seen = 0;
+    for (int value = 0; value < 256; ++value) {
+        seen += histogram[value];
+        if (seen > n / 2)
+            return value;
+    }
+    return 0.0;
+}
+
+struct LatticePoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+// Fills one grid per plane; all planes share the mask of the first, so they share the
+// lattice, the weights and the weight sums. Each cell's sums still run over the lattice in
+// order, exactly as a plane on its own would get them.
+void MedianFields(std::span<const PlaneValues> planes, int b, int window,
+                  std::span<FloatGrid> grids) {
+    const PlaneValues& first = planes[0];
+    const int width = first.width;
+    const int height = first.height;
+    const int cx = width / 2;
+    const int cy = height / 2;
+    // A step below 1 would never advance; small discs get a lattice of every pixel instead.
+    const int step = std::max(b / 3, 1);
+    const int h = window / 2;
+    for (FloatGrid& grid : grids) {
+        grid.Resize(height, width);
+        grid.Fill(0.0f);
+    }
+
+    std::vector<LatticePoint> lattice;
+    for (int y = cy - b; y <= cy + b; y += step)
+        for (int x = cx - b; x <= cx + b; x += step)
+            if (x >= 0 && y >= 0 && x < width && y < height && first.mask[first.Index(x, y)])
+                lattice.push_back({x, y});
+    if (lattice.empty() || h > height - h - 1 || h > width - h - 1)
+        return;
+    std::vector<std::vector<double>> medians(planes.size());
+    for (std::size_t p = 0; p < planes.size(); ++p)
+        for (const LatticePoint& k : lattice)
+            medians[p].push_back(WindowMedian(planes[p], k.x, k.y, h));
+
+    // weight(i, j) = exp(-sqrt(i^2 + j^2) / step), for the distances that occur between a
+    // cell of the band and a lattice point. Each row i is laid out for j = -reachX..reachX, so
+    // a run of cells along x reads one contiguous run of weights.
+    int reachY = 0;
+    int reachX = 0;
+    for (const LatticePoint& k : lattice) {
+        reachY = std::max({reachY, std::abs(k.y - h), std::abs(height - h - 1 - k.y)});
+        reachX = std::max({reachX, std::abs(k.x - h), std::abs(width - h - 1 - k.x)});
+    }
+    const int rowLength = 2 * reachX + 1;
+    std::vector<double> mirrored(static_cast<std::size_t>(reachY + 1) * rowLength);
+    for (int i = 0; i <= reachY; ++i) {
+        double* row = mirrored.data() + static_cast<std::size_t>(i) * rowLength + reachX;
+        for (int j = 0; j <= reachX; ++j)
+            row[j] = row[-j] = std::exp(-std::sqrt(double(i * i + j * j)) / step);
+    }
+
+    std::vector<double> num(planes.size() * width);
+    std::vector<double> den(width);
+    for (int y = h; y <= height - h - 1; ++y) {
+        // Only the run of masked cells of this row needs sums.
+        int xBegin = width - h;
+        int xEnd = h;
+        for (int x = h; x <= width - h - 1; ++x) {
+            if (first.mask[first.Index(x, y)]) {
+                xBegin = std::min(xBegin, x);
+                xEnd = x + 1;
+            }
+        }
+        if (xBegin >= xEnd)
+            continue;
+        std::fill(num.begin(), num.end(), 0.0);
+        std::fill(den.begin(), den.end(), 0.0);
+        for (std::size_t k = 0; k < lattice.size(); ++k) {
+            const double* w = mirrored.data() +
+                              static_cast<std::size_t>(std::abs(y - lattice[k].y)) * rowLength +
+                              reachX - lattice[k].x;
+            for (int x = xBegin; x < xEnd; ++x)
+                den[x] += w[x];
+            for (std::size_t p = 0; p < planes.size(); ++p) {
+                const double median = medians[p][k];
+                double* planeNum = num.data() + p * width;
+                for (int x = xBegin; x < xEnd; ++x)
+                    planeNum[x] += w[x] * median;
+            }
+        }
+        for (int x = xBegin; x < xEnd; ++x)
+            if (first.mask[first.Index(x, y)])
+                for (std::size_t p = 0; p < planes.size(); ++p)
+                    grids[p].At(y, x) = static_cast<float>(num[p * width + x] / den[x]);
+    }
+}
+
+// The three channel planes of `image`, each masked with the target's mask.
+std::array<PlaneValues, 3> MaskedPlanes(const CxImage& image, const CxImage& target) {
+    CxImage red, green, blue;
+    image.SplitChannels(red, green, blue);
+    std::array<PlaneValues, 3> planes{ReadPlane(red), ReadPlane(green), ReadPlane(blue)};
+    for (PlaneValues& plane : planes)
+        for (int y = 0; y < target.Height(); ++y)
+            for (int x = 0; x < target.Width(); ++x)
+                plane.mask[plane.Index(x, y)] = target.MaskBit(x, y) == 1;
+    return planes;
+}
+
+std::uint8_t ClampChannel(int value) {
+    return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+}
+
+} // namespace
+
+void MedianField(const CxImage& plane, int b, int window, FloatGrid& grid) {
+    const PlaneValues values = ReadPlane(plane);
+    MedianFields(std::span(&values, 1), b, window, std::span(&grid, 1));
+}
+
+void CorrectStampColours(const CxImage& target, CxImage& pattern, int a, int b) {
+    if (!target.HasPixels() || !target.HasPasteMask() || target.Width() != pattern.Width() ||
+        target.Height() != pattern.Height())
+        return;
+    const int window = 2 * a + 1;
+    std::array<FloatGrid, 3> targetFields;
+    std::array<FloatGrid, 3> patternFields;
+    MedianFields(MaskedPlanes(target, target), b, window, targetFields);
+    MedianFields(MaskedPlanes(pattern, target), b, window, patternFields);
+
+    for (int y = 0; y < pattern.Height(); ++y) {
+        for (int x = 0; x < pattern.Width(); ++x) {
+            // The difference in extended precision, truncated toward zero.
+            auto shift = [&](int c) {
+                return static_cast<int>(static_cast<long double>(patternFields[c].At(y, x)) -
+                                        static_cast<long double>(targetFields[c].At(y, x)));
+            };
+            const Rgba colour = pattern.PixelColor(x, y);
+            pattern.SetPixel(x, y,
+                             {ClampChannel(colour.red - shift(0)),
+                              ClampChannel(colour.green - shift(1)),
+                              ClampChannel(colour.blue - shift(2)), colour.alpha});
+        }
+    }
+}
