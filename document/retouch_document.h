@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/image.h"
+#include "document/undo_history.h"
+
+#include <cstdint>
+
+// What the retouching tools need of the document, without any window: the picture, the
+// stroke base image (the picture as it stood before the current Wire stroke), the undo
+// history and the modification count. The GUI's document derives from it and repaints in
+// PictureChanged; the command line uses it as it is.
+class RetouchDocument {
+public:
+    RetouchDocument() = default;
+    RetouchDocument(const RetouchDocument&) = delete;
+    RetouchDocument& operator=(const RetouchDocument&) = delete;
+    virtual ~RetouchDocument() = default;
+
+    // Takes a newly opened picture: count 0, an empty history attached to it, a fresh stroke
+    // base image and a cleared wire-click flag.
+    void OpenPicture(CxImage picture);
+    // Empties the document.
+    void ClosePicture();
+
+    CxImage& Picture() { return picture_; }
+    const CxImage& Picture() const { return picture_; }
+    const CxImage& StrokeBase() const { return strokeBase_; }
+    UndoHistory& History() { return history_; }
+    const UndoHistory& History() const { return history_; }
+
+    // on: one more completed retouching step; off: back to unmodified.
+    void MarkModified(bool on);
+    std::int32_t ModificationCount() const { return modificationCount_; }
+    void RefreshStrokeBase();
+
+    // Set by every Wire press; lets a drag with the button held go on as a stroke.
+    bool WireClicked() const { return wireClicked_; }
+    void SetWireClicked() { wireClicked_ = true; }
+
+    // The Undo command: takes back the newest step, refreshes the stroke base image and
+    // reports the restored rectangle. Returns it.
+    PictureRect Undo();
+
+    // A rectangle of the picture (top-down, right and bottom exclusive, possibly reaching
+    // beyond the picture) has changed.
+    virtual void PictureChanged(const PictureRect& rect) { (void)rect; }
+
+private:
+    CxImage picture_;
+    CxImage strokeBase_;
+    UndoHistory history_;
+    std::int32_t modificationCount_ = 0;
+    bool wireClicked_ = false;
+};

@@ -1,0 +1,75 @@
+#include "document/retouch_document.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class RecordingDocument : public RetouchDocument {
+public:
+    void PictureChanged(const PictureRect& rect) override { changes.push_back(rect); }
+    std::vector<PictureRect> changes;
+};
+
+CxImage Filled(int width, int height, Rgba colour, int bitsPerPixel = 24) {
+    CxImage image;
+    EXPECT_TRUE(image.Create(width, height, bitsPerPixel));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.SetPixel(x, y, colour);
+    return image;
+}
+
+TEST(RetouchDocument, OpeningStartsUnmodifiedWithTheStrokeBaseEqualToThePicture) {
+    RecordingDocument document;
+    document.OpenPicture(Filled(5, 4, {1, 2, 3, 255}));
+    document.MarkModified(true);
+    document.SetWireClicked();
+    document.OpenPicture(Filled(6, 3, {7, 8, 9, 255}));
+    EXPECT_EQ(document.ModificationCount(), 0);
+    EXPECT_FALSE(document.WireClicked());
+    EXPECT_EQ(document.History().RecordCount(), 0);
+    ASSERT_EQ(document.StrokeBase().Width(), 6);
+    EXPECT_EQ(document.StrokeBase().PixelColor(5, 2), (Rgba{7, 8, 9, 255}));
+    document.ClosePicture();
+    EXPECT_FALSE(document.Picture().HasPixels());
+    EXPECT_FALSE(document.StrokeBase().HasPixels());
+}
+
+TEST(RetouchDocument, TheStrokeBaseIsAnIndependentCopy) {
+    for (int bits : {24, 8}) {
+        RecordingDocument document;
+        document.OpenPicture(Filled(7, 5, {40, 40, 40, 255}, bits));
+        document.Picture().CreateAlpha();
+        document.RefreshStrokeBase(); // the layout changed: a new copy
+        document.Picture().SetPixel(3, 2, {200, 200, 200, 255});
+        document.Picture().AlphaRowPointer(2)[3] = 9;
+        document.RefreshStrokeBase(); // same layout: copied into the existing pixels
+        EXPECT_EQ(document.StrokeBase().PixelColor(3, 2), (Rgba{200, 200, 200, 9}));
+        document.Picture().SetPixel(3, 2, {0, 0, 0, 255});
+        EXPECT_EQ(document.StrokeBase().PixelColor(3, 2).red, 200);
+    }
+}
+
+TEST(RetouchDocument, UndoTakesBackAStepAndNeverCountsBelowZero) {
+    RecordingDocument document;
+    document.OpenPicture(Filled(5, 5, {10, 10, 10, 255}));
+    CxImage before;
+    ASSERT_TRUE(document.Picture().CropTo(0, 0, 2, 2, before));
+    document.History().Push(before, 0, 3, false);
+    document.Picture().SetPixel(0, 4, {99, 99, 99, 255});
+    document.MarkModified(true);
+
+    EXPECT_EQ(document.Undo(), (PictureRect{0, 0, 2, 2}));
+    EXPECT_EQ(document.ModificationCount(), 0);
+    EXPECT_EQ(document.Picture().PixelColor(0, 4), (Rgba{10, 10, 10, 255}));
+    EXPECT_EQ(document.StrokeBase().PixelColor(0, 4), (Rgba{10, 10, 10, 255}));
+    ASSERT_EQ(document.changes.size(), 1u);
+    EXPECT_EQ(document.changes[0], (PictureRect{0, 0, 2, 2}));
+
+    EXPECT_TRUE(document.Undo().IsEmpty()); // nothing left: the count stays
+    EXPECT_EQ(document.ModificationCount(), 0);
+}
+
+} // namespace
