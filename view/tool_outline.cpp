@@ -1,0 +1,32 @@
+#include "view/tool_outline.h"
+
+#include <algorithm>
+#include <cmath>
+
+ToolOutlineShape ComputeToolOutline(ViewPoint center, double size, double zoom) {
+    ToolOutlineShape shape;
+    // Halves round away from zero, as lround does.
+    shape.diameter = std::max(5, static_cast<int>(std::lround(std::clamp(size * zoom, 0.0, 1e8))));
+    const int h = shape.diameter / 2;
+    shape.circleBox = {center.x - h, center.y - h, center.x + h, center.y + h};
+    shape.hasCross = shape.diameter > 20;
+    if (shape.hasCross) {
+        const int a = shape.diameter / 10;
+        shape.verticalFrom = {center.x, center.y - a};
+        shape.verticalTo = {center.x, center.y + a + 1};
+        shape.horizontalFrom = {center.x - a, center.y};
+        shape.horizontalTo = {center.x + a + 1, center.y};
+    }
+    return shape;
+}
+
+ViewRect ToolOutlineShape::Bounds() const {
+    ViewRect bounds = circleBox;
+    if (hasCross) {
+        bounds.left = std::min(bounds.left, horizontalFrom.x);
+        bounds.right = std::max(bounds.right, horizontalTo.x);
+        bounds.top = std::min(bounds.top, verticalFrom.y);
+        bounds.bottom = std::max(bounds.bottom, verticalTo.y);
+    }
+    return bounds;
+}

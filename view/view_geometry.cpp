@@ -1,0 +1,170 @@
+#include "view/view_geometry.h"
+
+#include <algorithm>
+
+namespace {
+
+// Margin of one axis for a placement: 0 near, 1 centre, 2 far.
+int Margin(int placement, int client, int display) {
+    switch (placement) {
+    case 1:
+        return std::max(0, (client - display) / 2);
+    case 2:
+        return std::max(0, client - display);
+    default:
+        return 0;
+    }
+}
+
+// Placements (horizontal, vertical) of alignment modes 0..8.
+constexpr int kPlacements[9][2] = {{1, 1}, {1, 0}, {1, 2}, {0, 1}, {2, 1},
+                                   {0, 0}, {2, 0}, {0, 2}, {2, 2}};
+
+int FloorToMultiple(int value, int k) {
+    const int remainder = ((value % k) + k) % k;
+    return value - remainder;
+}
+
+} // namespace
+
+void ViewGeometry::AttachImage(unsigned width, unsigned height) {
+    hasImage_ = true;
+    imageWidth_ = width;
+    imageHeight_ = height;
+    SetZoomFactor(1.0);
+    scroll_ = {};
+}
+
+void ViewGeometry::DetachImage() {
+    hasImage_ = false;
+    imageWidth_ = 0;
+    imageHeight_ = 0;
+    displayWidth_ = 0;
+    displayHeight_ = 0;
+    scroll_ = {};
+}
+
+void ViewGeometry::SetClientSize(int width, int height) {
+    clientWidth_ = std::max(0, width);
+    clientHeight_ = std::max(0, height);
+}
+
+void ViewGeometry::SetZoomFactor(double zoom) {
+    zoom_ = zoom;
+    displayWidth_ = TruncateToInt(imageWidth_ * zoom);
+    displayHeight_ = TruncateToInt(imageHeight_ * zoom);
+}
+
+bool ViewGeometry::ScrollTo(int x, int y) {
+    if (!hasImage_) {
+        return false;
+    }
+    const ViewPoint old = scroll_;
+    scroll_ = {x, y};
+    ClampScroll();
+    return scroll_ != old;
+}
+
+bool ViewGeometry::CenterOn(int displayX, int displayY) {
+    return ScrollTo(displayX - clientWidth_ / 2, displayY - clientHeight_ / 2);
+}
+
+bool ViewGeometry::ClampScroll() {
+    if (!hasImage_) {
+        return false;
+    }
+    const ViewPoint old = scroll_;
+    scroll_.x = std::min(std::max(scroll_.x, 0), std::max(0, displayWidth_ - clientWidth_));
+    scroll_.y = std::min(std::max(scroll_.y, 0), std::max(0, displayHeight_ - clientHeight_));
+    return scroll_ != old;
+}
+
+void ViewGeometry::UpdateMargins() {
+    const int mode = alignment_ >= 0 && alignment_ <= 8 ? alignment_ : kTopLeft;
+    margins_ = {Margin(kPlacements[mode][0], clientWidth_, displayWidth_),
+                Margin(kPlacements[mode][1], clientHeight_, displayHeight_)};
+}
+
+ViewPoint ViewGeometry::ClientToDisplay(ViewPoint client) const {
+    return {client.x + scroll_.x - margins_.x, client.y + scroll_.y - margins_.y};
+}
+
+ViewPoint ViewGeometry::DisplayToClient(ViewPoint display) const {
+    return {display.x - scroll_.x + margins_.x, display.y - scroll_.y + margins_.y};
+}
+
+ViewPoint ViewGeometry::ClientToImage(ViewPoint client) const {
+    const ViewPoint display = ClientToDisplay(client);
+    return {TruncateToInt(display.x / zoom_), TruncateToInt(display.y / zoom_)};
+}
+
+ViewRealPoint ViewGeometry::ClientToImageReal(ViewPoint client) const {
+    const ViewPoint display = ClientToDisplay(client);
+    return {display.x / zoom_, display.y / zoom_};
+}
+
+ViewPoint ViewGeometry::ImageToDisplay(ViewPoint image) const {
+    const double half = std::trunc(zoom_ * 0.5);
+    return {TruncateToInt(image.x * zoom_ + half), TruncateToInt(image.y * zoom_ + half)};
+}
+
+ViewPoint ViewGeometry::ImageRealToDisplay(ViewRealPoint image) const {
+    return {TruncateToInt(image.x * zoom_), TruncateToInt(image.y * zoom_)};
+}
+
+ViewRect ViewGeometry::ImageRectToDisplay(ViewRect imageInclusive) const {
+    const ViewPoint topLeft = ImageToDisplay({std::min(imageInclusive.left, imageInclusive.right),
+                                              std::min(imageInclusive.top, imageInclusive.bottom)});
+    const ViewPoint bottomRight =
+        ImageToDisplay({std::max(imageInclusive.left, imageInclusive.right),
+                        std::max(imageInclusive.top, imageInclusive.bottom)});
+    ViewRect display{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+    if (zoom_ > 1.0) {
+        const int k = TruncateToInt(zoom_);
+        const int blockEnd = TruncateToInt(zoom_ - 1.0);
+        display.left = FloorToMultiple(display.left, k);
+        display.top = FloorToMultiple(display.top, k);
+        display.right = FloorToMultiple(display.right, k) + blockEnd;
+        display.bottom = FloorToMultiple(display.bottom, k) + blockEnd;
+    }
+    return display;
+}
+
+ViewPoint ViewGeometry::SnapToPixelCenter(ViewPoint client) const {
+    if (zoom_ <= 1.0) {
+        return client;
+    }
+    return DisplayToClient(ImageToDisplay(ClientToImage(client)));
+}
+
+bool ViewGeometry::ImageFits() const {
+    return hasImage_ && displayWidth_ <= clientWidth_ && displayHeight_ <= clientHeight_;
+}
+
+bool ViewGeometry::IsClientPointOverImage(ViewPoint client) const {
+    const ViewPoint display = ClientToDisplay(client);
+    return hasImage_ && display.x >= 0 && display.x < displayWidth_ && display.y >= 0 &&
+           display.y < displayHeight_ && client.x >= 0 && client.x < clientWidth_ &&
+           client.y >= 0 && client.y < clientHeight_;
+}
+
+ViewPoint ViewGeometry::GetLineStep() const {
+    if (!hasImage_) {
+        return {};
+    }
+    return {std::min(displayWidth_ / 10, clientWidth_ / 5),
+            std::min(displayHeight_ / 10, clientHeight_ / 5)};
+}
+
+ViewPoint ViewGeometry::GetVisibleCenter() const {
+    if (!hasImage_) {
+        return {};
+    }
+    return {clientWidth_ > displayWidth_ ? displayWidth_ / 2 : scroll_.x + clientWidth_ / 2,
+            clientHeight_ > displayHeight_ ? displayHeight_ / 2 : scroll_.y + clientHeight_ / 2};
+}
+
+ViewRealPoint ViewGeometry::ZoomCenter() const {
+    const ViewPoint center = GetVisibleCenter();
+    return {center.x / zoom_, center.y / zoom_};
+}
