@@ -1,0 +1,124 @@
+#include "core/codecs/encoders.h"
+#include "core/image.h"
+#include "core/safe_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// A picture whose every pixel differs from its neighbours, at any depth.
+CxImage Pattern(int width, int height, int bits, bool alpha, int dpi) {
+    CxImage image;
+    EXPECT_TRUE(image.Create(width, height, bits));
+    if (image.IsPalette())
+        for (int i = 0; i < image.PaletteSize(); ++i)
+            image.SetPaletteColor(i, {static_cast<std::uint8_t>(i * 37 % 256),
+                                      static_cast<std::uint8_t>(255 - i),
+                                      static_cast<std::uint8_t>(i * 11 % 256), 255});
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (image.IsPalette()) {
+                const int index = (x * 7 + y * 3) % image.PaletteSize();
+                image.SetPixel(x, y, image.PaletteColor(index));
+            } else {
+                image.SetPixel(x, y,
+                               {static_cast<std::uint8_t>(x * 9), static_cast<std::uint8_t>(y * 5),
+                                static_cast<std::uint8_t>(x * y), 255});
+            }
+        }
+    }
+    if (alpha) {
+        image.CreateAlpha();
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.AlphaRowPointer(y)[x] = static_cast<std::uint8_t>(x * 13 + y);
+    }
+    image.SetDpiX(dpi);
+    return image;
+}
+
+std::string TemporaryPath(const std::string& name) {
+    return (std::filesystem::temp_directory_path() /
+            ("mendora-" + std::to_string(getpid()) + "-" + name))
+        .string();
+}
+
+CxImage RoundTrip(const CxImage& image, bool png) {
+    std::vector<std::uint8_t> bytes;
+    EXPECT_TRUE(png ? EncodePng(image, bytes) : EncodeBmp(image, bytes));
+    const std::string path = TemporaryPath(png ? "round.png" : "round.bmp");
+    std::string error;
+    EXPECT_TRUE(WriteFileSafely(path, bytes, error)) << error;
+    CxImage back;
+    EXPECT_TRUE(back.LoadFile(path));
+    std::filesystem::remove(path);
+    return back;
+}
+
+TEST(Encoders, KeepEveryDepthPixelAndResolution) {
+    for (bool png : {true, false}) {
+        for (int bits : {1, 4, 8, 24}) {
+            for (int width : {1, 7, 33}) {
+                const CxImage image = Pattern(width, 5, bits, false, 300);
+                const CxImage back = RoundTrip(image, png);
+                ASSERT_EQ(back.Width(), width);
+                ASSERT_EQ(back.Height(), 5);
+                EXPECT_EQ(back.BitsPerPixel(), bits) << (png ? "png " : "bmp ") << bits;
+                EXPECT_EQ(back.DpiX(), 300);
+                for (int y = 0; y < 5; ++y)
+                    for (int x = 0; x < width; ++x)
+                        ASSERT_EQ(back.PixelColor(x, y), image.PixelColor(x, y))
+                            << (png ? "png " : "bmp ") << bits << " bits at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(Encoders, PngKeepsTheAlphaPlane) {
+    for (int bits : {8, 24}) {
+        const CxImage image = Pattern(9, 4, bits, true, 72);
+        const CxImage back = RoundTrip(image, true);
+        ASSERT_TRUE(back.HasAlpha());
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 9; ++x)
+                ASSERT_EQ(back.PixelColor(x, y), image.PixelColor(x, y)) << x << "," << y;
+    }
+}
+
+TEST(Encoders, RefuseAnEmptyPicture) {
+    std::vector<std::uint8_t> bytes;
+    EXPECT_FALSE(EncodePng(CxImage(), bytes));
+    EXPECT_FALSE(EncodeBmp(CxImage(), bytes));
+}
+
+TEST(WriteFileSafely, ReplacesTheTargetOrLeavesItAsItWas) {
+    const std::string folder = TemporaryPath("folder");
+    std::filesystem::create_directory(folder);
+    const std::string target = folder + "/picture.png";
+    const std::vector<std::uint8_t> first{1, 2, 3}, second{4, 5};
+    std::string error;
+    ASSERT_TRUE(WriteFileSafely(target, first, error)) << error;
+    ASSERT_TRUE(WriteFileSafely(target, second, error)) << error;
+    EXPECT_EQ(std::filesystem::file_size(target), 2u);
+
+    // A folder in the way of the target: the rename fails, nothing is left behind.
+    const std::string blocked = folder + "/blocked.png";
+    std::filesystem::create_directory(blocked);
+    std::filesystem::create_directory(blocked + "/inside");
+    EXPECT_FALSE(WriteFileSafely(blocked, first, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(WriteFileSafely(folder + "/missing/picture.png", first, error));
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 2); // picture.png and blocked.png only
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
