@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -46,7 +47,16 @@ ReadResult ReadFileBytes(const std::string& path, std::string& bytes) {
     }
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+bool WriteFileAtomically(const std::string& linkOrPath, std::string_view bytes) {
+    // A link (as dotfile managers make) stays a link: the file it points at is replaced.
+    std::error_code error;
+    std::string path = linkOrPath;
+    if (std::filesystem::is_symlink(path, error)) {
+        path = std::filesystem::canonical(path, error).string();
+        if (error) {
+            return false;
+        }
+    }
     std::string pattern = path + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');

@@ -130,10 +130,17 @@ public:
         const IniLine& line = file_.Lines()[index];
         out_ += toUtf8_ ? Windows1252ToUtf8(line.text) : line.text;
         out_ += line.ending;
+        lineOpen_ = line.ending.empty();
+    }
+    // The byte-order mark of a first line that is replaced.
+    void KeepByteOrderMark(std::size_t index) {
+        const std::string_view text = file_.Lines()[index].text;
+        out_ += text.substr(0, text.size() - file_.LineContent(index).size());
     }
     void New(const std::string& encoded) {
-        if (!out_.empty() && !out_.ends_with('\n')) {
+        if (lineOpen_) {
             out_ += newline_;
+            lineOpen_ = false;
         }
         out_ += encoded + newline_;
     }
@@ -144,6 +151,7 @@ private:
     bool toUtf8_;
     std::string newline_ = "\n";
     std::string out_;
+    bool lineOpen_ = false;
 };
 
 } // namespace
@@ -161,6 +169,7 @@ std::string RewriteIni(const IniFile& file, const IniRewrite& rewrite) {
     const std::size_t count = file.Lines().size();
     for (std::size_t i = 0; i < count; ++i) {
         if (plan.replaced && i == plan.replaced->header) {
+            writer.KeepByteOrderMark(i);
             for (const std::string& line : plan.sectionLines) {
                 writer.New(encode(line));
             }

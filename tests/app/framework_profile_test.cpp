@@ -77,6 +77,14 @@ TEST_F(FrameworkProfileTest, AppendsAMissingSectionAndDropsAnEmptyOne) {
               "[A]\nk=v\n[B]\n");
 }
 
+TEST_F(FrameworkProfileTest, KeepsAByteOrderMarkOnAReplacedFirstLine) {
+    FrameworkProfile profile;
+    profile.recentFiles = ListOf({"/b"});
+    const char* original = "\xEF\xBB\xBF[Recent File List]\nFile1=/a\n[B]\n";
+    EXPECT_EQ(Rewrite(original, profile), "\xEF\xBB\xBF[Recent File List]\nFile1=/b\n[B]\n");
+    EXPECT_EQ(Rewrite(original, FrameworkProfile{}), "\xEF\xBB\xBF[B]\n");
+}
+
 TEST_F(FrameworkProfileTest, CreatesTheFileOnlyWhenThereIsSomethingToWrite) {
     EXPECT_TRUE(WriteFrameworkProfile(path_, FrameworkProfile{}));
     EXPECT_FALSE(std::filesystem::exists(path_));
@@ -181,4 +189,16 @@ TEST_F(FrameworkProfileTest, KeepsThePermissionBits) {
     Rewrite(nullptr, profile);
     EXPECT_EQ(std::filesystem::status(path_).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(FrameworkProfileTest, ReplacesTheFileALinkPointsAt) {
+    std::filesystem::create_directory(folder_.File("dotfiles"));
+    const std::string target = folder_.File("dotfiles/Mendora.ini");
+    WriteBytes(target, "[A]\n");
+    std::filesystem::create_symlink(target, path_);
+    FrameworkProfile profile;
+    profile.recentFiles = ListOf({"/x.png"});
+    EXPECT_TRUE(WriteFrameworkProfile(path_, profile));
+    EXPECT_TRUE(std::filesystem::is_symlink(path_));
+    EXPECT_EQ(ReadBytes(target), "[A]\n[Recent File List]\nFile1=/x.png\n");
 }
