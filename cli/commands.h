@@ -8,3 +8,5 @@
 using Arguments = std::span<const std::string_view>;
 
 int RunInfo(Arguments arguments);
+int RunWire(Arguments arguments);
+int RunStamp(Arguments arguments);

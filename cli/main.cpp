@@ -13,6 +13,8 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"info", RunInfo},
+    {"wire", RunWire},
+    {"stamp", RunStamp},
 };
 
 } // namespace

@@ -4,9 +4,21 @@
 #include <filesystem>
 
 void PrintUsage() {
-    std::fputs("usage: mendora-cli info FILE\n"
-               "  info FILE   print the picture's size, depth and resolution\n",
-               stderr);
+    std::fputs(
+        "usage: mendora-cli info FILE\n"
+        "       mendora-cli wire IN OUT --size S --at X,Y [--at X,Y ...] [--mark] [--seed N]\n"
+        "       mendora-cli stamp IN OUT --size S --target X,Y --pattern X,Y [--pattern X,Y ...]\n"
+        "                         [--no-color-correction] [--cancel]\n"
+        "  info FILE   print the picture's size, depth and resolution\n"
+        "  wire        one Wire stroke of tool size S (odd, 5..51): a press at the first point,\n"
+        "              a drag through the others; --mark paints the detected wire red instead\n"
+        "              of removing it; --seed N makes the brightness jitter repeatable\n"
+        "  stamp       one Stamp of tool size S (odd, 11..101): the target, a preview at each\n"
+        "              pattern point, then the second click (or Esc with --cancel); colour\n"
+        "              correction is on unless --no-color-correction\n"
+        "  Points are X,Y in picture pixels from the top left; OUT is written as PNG or BMP\n"
+        "  by its extension.\n",
+        stderr);
 }
 
 void PrintOpenFailure(const std::string& path) {

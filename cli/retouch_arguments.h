@@ -1,0 +1,37 @@
+#pragma once
+
+#include "cli/commands.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the retouching commands share: their arguments, and writing the result.
+
+class CxImage;
+
+struct PicturePoint {
+    int x = 0;
+    int y = 0;
+};
+
+// "X,Y" with two decimal integers.
+std::optional<PicturePoint> ParsePoint(std::string_view text);
+// A decimal integer that fits in 32 bits.
+std::optional<long> ParseInteger(std::string_view text);
+// An odd size within smallest..largest, or a message saying what is wrong.
+std::optional<int> ParseToolSize(std::string_view text, int smallest, int largest,
+                                 std::string& error);
+
+// Reports a usage error on standard error, with the usage text, and returns exit code 2.
+int UsageError(const std::string& message);
+
+// Warns that the tool ignores a point off the picture; true when the point is on it.
+bool CheckPointOnPicture(const PicturePoint& point, int width, int height);
+
+// OUT must end in .png or .bmp (any case): the encoders we have.
+bool IsWritablePictureName(const std::string& path);
+// Writes the picture as PNG or BMP by the name's extension, safely; on failure prints why and
+// returns exit code 1, else 0.
+int WritePicture(const CxImage& picture, const std::string& path);
