@@ -2,6 +2,9 @@
 
 #include "app/file_io.h"
 #include "app/ini_rewrite.h"
+#include "core/safe_file.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -13,6 +16,17 @@ constexpr std::size_t kMaxPathCharacters = 4096;
 
 std::string RecentKey(std::size_t index) {
     return "File" + std::to_string(index + 1);
+}
+
+// A link to the INI file (as dotfile managers make) stays a link: the file it names is
+// replaced. Empty for a link that leads nowhere.
+std::string ResolveLink(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(path, error)) {
+        return path;
+    }
+    const std::filesystem::path target = std::filesystem::canonical(path, error);
+    return error ? std::string() : target.string();
 }
 
 } // namespace
@@ -48,5 +62,10 @@ bool WriteFrameworkProfile(const std::string& iniPath, const FrameworkProfile& p
     if (updated == original) {
         return true;
     }
-    return WriteFileAtomically(iniPath, updated);
+    const std::string target = ResolveLink(iniPath);
+    std::string error;
+    return !target.empty() &&
+           WriteFileSafely(target,
+                           {reinterpret_cast<const std::uint8_t*>(updated.data()), updated.size()},
+                           error);
 }
