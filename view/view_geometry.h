@@ -9,6 +9,10 @@
 // Spaces: image (pixels of the picture, y down from the top row), display (pixels of the
 // zoomed picture, (0, 0) its top-left corner), client (pixels of the view's client area).
 // display = client + scroll - margin; image = trunc(display / zoom).
+//
+// The widget's zoom change, for example: c = ZoomCenter(); SetZoomFactor(f); lay out and apply
+// the scroll bars (LayOutScrollBars), which sets the client size; then p = ImageRealToDisplay(c)
+// and CenterOn(p.x, p.y); repaint.
 class ViewGeometry {
 public:
     // Alignment modes 0..8: where a picture smaller than the client area sits.
