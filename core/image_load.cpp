@@ -40,6 +40,14 @@ bool Decode(FileBytes file, CxImage& image) {
         return DecodePng(file, image);
     case ImageFormat::Tiff:
         return DecodeTiff(file, image);
+    case ImageFormat::Ico:
+        return DecodeIco(file, image);
+    case ImageFormat::Tga:
+        return DecodeTga(file, image);
+    case ImageFormat::Pcx:
+        return DecodePcx(file, image);
+    case ImageFormat::Wbmp:
+        return DecodeWbmp(file, image);
     case ImageFormat::Unknown:
         break;
     }

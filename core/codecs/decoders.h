@@ -16,3 +16,7 @@ bool DecodeGif(FileBytes file, CxImage& image);
 bool DecodeJpeg(FileBytes file, CxImage& image);
 bool DecodePng(FileBytes file, CxImage& image);
 bool DecodeTiff(FileBytes file, CxImage& image);
+bool DecodeIco(FileBytes file, CxImage& image);
+bool DecodeTga(FileBytes file, CxImage& image);
+bool DecodePcx(FileBytes file, CxImage& image);
+bool DecodeWbmp(FileBytes file, CxImage& image);

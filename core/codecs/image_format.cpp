@@ -1,5 +1,7 @@
 #include "core/codecs/image_format.h"
 
+#include "core/codecs/byte_reader.h"
+
 #include <algorithm>
 #include <array>
 
@@ -7,6 +9,21 @@ namespace {
 
 template <std::size_t N> bool StartsWith(FileBytes file, const std::array<std::uint8_t, N>& magic) {
     return file.size() >= N && std::equal(magic.begin(), magic.end(), file.begin());
+}
+
+bool IsIco(const ByteReader& file) {
+    return file.Has(0, 6) && file.U16(0) == 0 && file.U16(2) == 1 && file.U16(4) > 0;
+}
+
+// ZSoft's maker byte, a known version, RLE or no coding, and a depth it defines.
+bool IsPcx(const ByteReader& file) {
+    if (!file.Has(0, 128) || file.U8(0) != 0x0A)
+        return false;
+    const int version = file.U8(1);
+    const int encoding = file.U8(2);
+    const int bits = file.U8(3);
+    return (version == 0 || (version >= 2 && version <= 5)) && encoding <= 1 &&
+           (bits == 1 || bits == 2 || bits == 4 || bits == 8);
 }
 
 } // namespace
@@ -21,6 +38,7 @@ ImageFormat DetectImageFormat(FileBytes file) {
     constexpr std::array<std::uint8_t, 4> bigTiffLittle{'I', 'I', 43, 0};
     constexpr std::array<std::uint8_t, 4> bigTiffBig{'M', 'M', 0, 43};
     constexpr std::array<std::uint8_t, 2> bmp{'B', 'M'};
+    const ByteReader reader(file);
 
     if (StartsWith(file, jpeg))
         return ImageFormat::Jpeg;
@@ -33,5 +51,13 @@ ImageFormat DetectImageFormat(FileBytes file) {
         return ImageFormat::Tiff;
     if (StartsWith(file, bmp))
         return ImageFormat::Bmp;
+    if (IsIco(reader))
+        return ImageFormat::Ico;
+    if (IsPcx(reader))
+        return ImageFormat::Pcx;
+    if (IsWbmpHeader(file))
+        return ImageFormat::Wbmp;
+    if (IsTgaHeader(file))
+        return ImageFormat::Tga;
     return ImageFormat::Unknown;
 }

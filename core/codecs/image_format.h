@@ -2,7 +2,12 @@
 
 #include "core/codecs/decoders.h"
 
-enum class ImageFormat { Unknown, Bmp, Gif, Jpeg, Png, Tiff };
+enum class ImageFormat { Unknown, Bmp, Gif, Jpeg, Png, Tiff, Ico, Tga, Pcx, Wbmp };
 
-// Recognises a format by the file's leading bytes, never by its name.
+// Recognises a format by the file's content, never by its name: leading magic numbers first,
+// then the formats without one (WBMP, TGA) by a header that holds together.
 ImageFormat DetectImageFormat(FileBytes file);
+
+// Header checks for the formats without a magic number, kept beside their decoders.
+bool IsWbmpHeader(FileBytes file);
+bool IsTgaHeader(FileBytes file);

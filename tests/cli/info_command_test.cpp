@@ -12,7 +12,9 @@ TEST(InfoCommand, PrintsSizeDepthAndResolution) {
     const std::pair<const char*, const char*> cases[] = {
         {"rgb.jpg", "37x23x24b; 300dpi\n"},        {"rgb.png", "37x23x24b; 72dpi\n"},
         {"palette4.bmp", "37x23x4b; 96dpi\n"},     {"bilevel.tif", "37x23x1b; 96dpi\n"},
-        {"four-colours.gif", "37x23x4b; 96dpi\n"},
+        {"four-colours.gif", "37x23x4b; 96dpi\n"}, {"masked.ico", "37x23x4b; 96dpi\n"},
+        {"rle-mapped.tga", "37x23x8b; 96dpi\n"},   {"planar4.pcx", "37x23x4b; 300dpi\n"},
+        {"rgb.pcx", "37x23x24b; 150dpi\n"},        {"bilevel.wbmp", "37x23x1b; 96dpi\n"},
     };
     for (const auto& [file, line] : cases) {
         const CliResult r = RunCli({"info", CoreFixture(file)});

@@ -9,11 +9,18 @@
 namespace {
 
 const char* const kFixtures[] = {
-    "rgb.jpg",  "gray.jpg",       "cmyk.jpg",    "progressive.jpg", "rgb.png",
-    "rgba.png", "palette.png",    "rgb16.png",   "interlaced.png",  "rgb.tif",
-    "lzw.tif",  "tiled.tif",      "palette.tif", "bilevel.tif",     "ycbcr-jpeg.tif",
-    "rgb.gif",  "interlaced.gif", "rgb.bmp",     "top-down.bmp",    "rle8.bmp",
-    "rle4.bmp", "rgb565.bmp",     "os2.bmp",
+    "rgb.jpg",         "gray.jpg",       "cmyk.jpg",
+    "progressive.jpg", "rgb.png",        "rgba.png",
+    "palette.png",     "rgb16.png",      "interlaced.png",
+    "rgb.tif",         "lzw.tif",        "tiled.tif",
+    "palette.tif",     "bilevel.tif",    "ycbcr-jpeg.tif",
+    "rgb.gif",         "interlaced.gif", "rgb.bmp",
+    "top-down.bmp",    "rle8.bmp",       "rle4.bmp",
+    "rgb565.bmp",      "os2.bmp",        "multi.ico",
+    "png.ico",         "masked.ico",     "rgb.tga",
+    "rle.tga",         "rle16.tga",      "rle-mapped.tga",
+    "rgb.pcx",         "palette8.pcx",   "planar4-across.pcx",
+    "bilevel.wbmp",
 };
 
 bool Loads(const std::string& name, const std::vector<std::uint8_t>& bytes) {
@@ -44,6 +51,9 @@ TEST(DamagedFiles, FlippedHeaderBytesNeverCrash) {
             damaged[at] ^= 0xFF;
             Loads(fixture, damaged);
         }
+        // TGA has no magic number: its first byte is the length of an optional ID field.
+        if (std::string(fixture).ends_with(".tga"))
+            continue;
         std::vector<std::uint8_t> noMagic = whole;
         noMagic[0] ^= 0xFF;
         EXPECT_FALSE(Loads(fixture, noMagic)) << fixture;
@@ -108,13 +118,39 @@ void ClaimHugeTiff(std::vector<std::uint8_t>& b) { // little-endian: II*
     }
 }
 
+void ClaimHugeIco(std::vector<std::uint8_t>& b) { // the first entry's BMP header
+    const std::uint32_t entry = b[18] | b[19] << 8 | b[20] << 16 | b[21] << 24;
+    PutLittle32(b, entry + 4, 100000);
+    PutLittle32(b, entry + 8, 200000); // colour rows and mask rows
+}
+
+void ClaimHugeTga(std::vector<std::uint8_t>& b) { // 16-bit sizes: the largest there is
+    PutLittle16(b, 12, 65535);
+    PutLittle16(b, 14, 65535);
+}
+
+void ClaimHugePcx(std::vector<std::uint8_t>& b) { // the window's right and bottom edges
+    PutLittle16(b, 8, 65535);
+    PutLittle16(b, 10, 65535);
+    PutLittle16(b, 66, 65535);
+}
+
+void ClaimHugeWbmp(std::vector<std::uint8_t>& b) { // 2^28 - 1 both ways, as multi-byte integers
+    const std::uint8_t huge[] = {0xFF, 0xFF, 0xFF, 0x7F};
+    b.erase(b.begin() + 2, b.begin() + 4);
+    b.insert(b.begin() + 2, std::begin(huge), std::end(huge));
+    b.insert(b.begin() + 2, std::begin(huge), std::end(huge));
+}
+
 TEST(DamagedFiles, HugeClaimedSizesAreRefusedWithoutAllocating) {
     const std::pair<const char*, std::function<void(std::vector<std::uint8_t>&)>> cases[] = {
         {"rgb.png", ClaimHugePng},          {"palette.png", ClaimHugePng},
         {"rgb.bmp", ClaimHugeBmp},          {"rle8.bmp", ClaimHugeBmp},
         {"rgb.gif", ClaimHugeGif},          {"rgb.jpg", ClaimHugeJpeg},
         {"progressive.jpg", ClaimHugeJpeg}, {"rgb.tif", ClaimHugeTiff},
-        {"tiled.tif", ClaimHugeTiff},
+        {"tiled.tif", ClaimHugeTiff},       {"rgba.ico", ClaimHugeIco},
+        {"rle.tga", ClaimHugeTga},          {"rle-mapped.tga", ClaimHugeTga},
+        {"rgb.pcx", ClaimHugePcx},          {"bilevel.wbmp", ClaimHugeWbmp},
     };
     for (const auto& [fixture, claim] : cases) {
         std::vector<std::uint8_t> bytes = ReadBytes(FixturePath(fixture));

@@ -103,6 +103,35 @@ constexpr DecodedCase kCases[] = {
     {"argb.bmp", 24, 96, 0, true},
     {"os2.bmp", 8, 96, 0, false},
     {"v5.bmp", 24, 72, 0, false}, // 2835 per metre
+    // ICO: the largest, deepest entry; the AND mask or the 32-bit entry's own alpha
+    {"palette4.ico", 4, 96, 0, false},
+    {"masked.ico", 4, 96, 0, true},
+    {"rgba.ico", 24, 96, 0, true},
+    {"multi.ico", 24, 96, 0, true}, // 16x16, then 4-bit, then 32-bit at 37x23
+    {"png.ico", 24, 96, 0, true},
+    // TGA
+    {"rgb.tga", 24, 96, 0, false},
+    {"rle.tga", 24, 96, 0, false},
+    {"top-left.tga", 24, 96, 0, false},
+    {"right-to-left.tga", 24, 96, 0, false},
+    {"rgba.tga", 24, 96, 0, true},
+    {"mapped.tga", 8, 96, 0, false},
+    {"rle-mapped.tga", 8, 96, 0, false},
+    {"gray.tga", 8, 96, 0, false},
+    {"rle-gray.tga", 8, 96, 0, false},
+    // 5-bit channels: ImageMagick replicates bits where we round, at most 1 apart
+    {"rgb16.tga", 24, 96, 1, true},
+    {"rgb15.tga", 24, 96, 1, false},
+    {"rle16.tga", 24, 96, 1, true}, // packets run across row ends
+    // PCX
+    {"rgb.pcx", 24, 150, 0, false},
+    {"rgba.pcx", 24, 96, 0, true},
+    {"palette8.pcx", 8, 96, 0, false},
+    {"planar4.pcx", 4, 300, 0, false},
+    {"planar4-across.pcx", 4, 96, 0, false}, // runs cross line ends
+    {"bilevel.pcx", 1, 72, 0, false},        // a blank header palette: black and white
+    // WBMP
+    {"bilevel.wbmp", 1, 96, 0, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DecoderTest, testing::ValuesIn(kCases),
