@@ -48,6 +48,8 @@ bool Decode(FileBytes file, CxImage& image) {
         return DecodePcx(file, image);
     case ImageFormat::Wbmp:
         return DecodeWbmp(file, image);
+    case ImageFormat::Jpeg2000:
+        return DecodeJpeg2000(file, image);
     case ImageFormat::Unknown:
         break;
     }

@@ -20,3 +20,4 @@ bool DecodeIco(FileBytes file, CxImage& image);
 bool DecodeTga(FileBytes file, CxImage& image);
 bool DecodePcx(FileBytes file, CxImage& image);
 bool DecodeWbmp(FileBytes file, CxImage& image);
+bool DecodeJpeg2000(FileBytes file, CxImage& image);

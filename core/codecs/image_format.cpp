@@ -38,6 +38,8 @@ ImageFormat DetectImageFormat(FileBytes file) {
     constexpr std::array<std::uint8_t, 4> bigTiffLittle{'I', 'I', 43, 0};
     constexpr std::array<std::uint8_t, 4> bigTiffBig{'M', 'M', 0, 43};
     constexpr std::array<std::uint8_t, 2> bmp{'B', 'M'};
+    constexpr std::array<std::uint8_t, 12> jp2{0, 0, 0, 12, 'j', 'P', ' ', ' ', 13, 10, 0x87, 10};
+    constexpr std::array<std::uint8_t, 4> j2k{0xFF, 0x4F, 0xFF, 0x51};
     const ByteReader reader(file);
 
     if (StartsWith(file, jpeg))
@@ -51,6 +53,8 @@ ImageFormat DetectImageFormat(FileBytes file) {
         return ImageFormat::Tiff;
     if (StartsWith(file, bmp))
         return ImageFormat::Bmp;
+    if (StartsWith(file, jp2) || StartsWith(file, j2k))
+        return ImageFormat::Jpeg2000;
     if (IsIco(reader))
         return ImageFormat::Ico;
     if (IsPcx(reader))

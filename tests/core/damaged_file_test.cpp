@@ -20,7 +20,8 @@ const char* const kFixtures[] = {
     "png.ico",         "masked.ico",     "rgb.tga",
     "rle.tga",         "rle16.tga",      "rle-mapped.tga",
     "rgb.pcx",         "palette8.pcx",   "planar4-across.pcx",
-    "bilevel.wbmp",
+    "bilevel.wbmp",    "rgb.jp2",        "lossy.j2k",
+    "tiled.jp2",       "rgba.jp2",
 };
 
 bool Loads(const std::string& name, const std::vector<std::uint8_t>& bytes) {
@@ -142,6 +143,16 @@ void ClaimHugeWbmp(std::vector<std::uint8_t>& b) { // 2^28 - 1 both ways, as mul
     b.insert(b.begin() + 2, std::begin(huge), std::end(huge));
 }
 
+void ClaimHugeJpeg2000(std::vector<std::uint8_t>& b) { // the codestream's SIZ marker
+    for (std::size_t i = 0; i + 14 < b.size(); ++i) {
+        if (b[i] == 0xFF && b[i + 1] == 0x51) {
+            PutBig32(b, i + 6, 100000); // Xsiz, Ysiz
+            PutBig32(b, i + 10, 100000);
+            return;
+        }
+    }
+}
+
 TEST(DamagedFiles, HugeClaimedSizesAreRefusedWithoutAllocating) {
     const std::pair<const char*, std::function<void(std::vector<std::uint8_t>&)>> cases[] = {
         {"rgb.png", ClaimHugePng},          {"palette.png", ClaimHugePng},
@@ -151,6 +162,7 @@ TEST(DamagedFiles, HugeClaimedSizesAreRefusedWithoutAllocating) {
         {"tiled.tif", ClaimHugeTiff},       {"rgba.ico", ClaimHugeIco},
         {"rle.tga", ClaimHugeTga},          {"rle-mapped.tga", ClaimHugeTga},
         {"rgb.pcx", ClaimHugePcx},          {"bilevel.wbmp", ClaimHugeWbmp},
+        {"rgb.jp2", ClaimHugeJpeg2000},     {"lossy.j2k", ClaimHugeJpeg2000},
     };
     for (const auto& [fixture, claim] : cases) {
         std::vector<std::uint8_t> bytes = ReadBytes(FixturePath(fixture));

@@ -132,6 +132,14 @@ constexpr DecodedCase kCases[] = {
     {"bilevel.pcx", 1, 72, 0, false},        // a blank header palette: black and white
     // WBMP
     {"bilevel.wbmp", 1, 96, 0, false},
+    // JPEG 2000: OpenJPEG on both sides
+    {"rgb.jp2", 24, 96, 0, false},
+    {"lossy.j2k", 24, 96, 0, false}, // a bare codestream
+    {"gray.jp2", 8, 96, 0, false},
+    {"rgba.jp2", 24, 96, 0, true},
+    {"rgb16.jp2", 24, 96, 1, false},
+    {"tiled.jp2", 24, 96, 0, false},
+    {"subsampled.jp2", 24, 96, 0, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DecoderTest, testing::ValuesIn(kCases),
