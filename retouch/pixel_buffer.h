@@ -2,10 +2,12 @@
 
 #include "core/image.h"
 
+#include <cstdint>
 #include <vector>
 
-// A patch's colours read once through PixelColor, indexed like the container (row 0 at the
-// bottom), so that the retouching loops read plain memory instead of the image.
+// A patch's colours read once, indexed like the container (row 0 at the bottom), so that the
+// retouching loops read plain memory instead of the image. Each entry is what PixelColor
+// gives, alpha aside: the retouching never reads or changes alpha.
 struct PixelBuffer {
     int width = 0;
     int height = 0;
@@ -20,8 +22,22 @@ inline PixelBuffer ReadPixels(const CxImage& image) {
     buffer.width = image.Width();
     buffer.height = image.Height();
     buffer.colours.resize(static_cast<std::size_t>(buffer.width) * buffer.height);
-    for (int y = 0; y < buffer.height; ++y)
-        for (int x = 0; x < buffer.width; ++x)
-            buffer.At(x, y) = image.PixelColor(x, y);
+    for (int y = 0; y < buffer.height; ++y) {
+        const std::uint8_t* row = image.RowPointer(y);
+        Rgba* out = buffer.colours.data() + static_cast<std::size_t>(y) * buffer.width;
+        for (int x = 0; x < buffer.width; ++x) {
+            if (image.IsPalette()) {
+                out[x] = image.PaletteColor(row[x]);
+                out[x].alpha = 255;
+            } else {
+                out[x] = {row[3 * x + 2], row[3 * x + 1], row[3 * x], 255};
+            }
+        }
+    }
     return buffer;
+}
+
+// The gray value of PixelGray: (306 red + 601 green + 117 blue) >> 10.
+inline std::uint8_t GrayOf(const Rgba& c) {
+    return static_cast<std::uint8_t>((306 * c.red + 601 * c.green + 117 * c.blue) >> 10);
 }

@@ -63,6 +63,34 @@ struct LatticePoint {
     std::int32_t y = 0;
 };
 
+// weight(i, j) = exp(-sqrt(i^2 + j^2) / step) for 0 <= i <= reachY and |j| <= reachX: the
+// distances that occur between a cell of the band and a lattice point. Each row i is laid out
+// for j = -reachX..reachX, so that a run of cells along x reads one contiguous run of weights.
+struct WeightTable {
+    int reachY = -1;
+    int reachX = -1;
+    int step = 0;
+    std::vector<double> mirrored;
+};
+
+// The Stamp tool asks for the same table at every preview: keep the last one.
+const WeightTable& WeightsFor(int reachY, int reachX, int step) {
+    thread_local WeightTable table;
+    if (table.reachY == reachY && table.reachX == reachX && table.step == step)
+        return table;
+    const int rowLength = 2 * reachX + 1;
+    table.mirrored.assign(static_cast<std::size_t>(reachY + 1) * rowLength, 0.0);
+    for (int i = 0; i <= reachY; ++i) {
+        double* row = table.mirrored.data() + static_cast<std::size_t>(i) * rowLength + reachX;
+        for (int j = 0; j <= reachX; ++j)
+            row[j] = row[-j] = std::exp(-std::sqrt(double(i * i + j * j)) / step);
+    }
+    table.reachY = reachY;
+    table.reachX = reachX;
+    table.step = step;
+    return table;
+}
+
 // Fills one grid per plane; all planes share the mask of the first, so they share the
 // lattice, the weights and the weight sums. Each cell's sums still run over the lattice in
 // order, exactly as a plane on its own would get them.
@@ -93,22 +121,14 @@ void MedianFields(std::span<const PlaneValues> planes, int b, int window,
         for (const LatticePoint& k : lattice)
             medians[p].push_back(WindowMedian(planes[p], k.x, k.y, h));
 
-    // weight(i, j) = exp(-sqrt(i^2 + j^2) / step), for the distances that occur between a
-    // cell of the band and a lattice point. Each row i is laid out for j = -reachX..reachX, so
-    // a run of cells along x reads one contiguous run of weights.
     int reachY = 0;
     int reachX = 0;
     for (const LatticePoint& k : lattice) {
         reachY = std::max({reachY, std::abs(k.y - h), std::abs(height - h - 1 - k.y)});
         reachX = std::max({reachX, std::abs(k.x - h), std::abs(width - h - 1 - k.x)});
     }
+    const WeightTable& weights = WeightsFor(reachY, reachX, step);
     const int rowLength = 2 * reachX + 1;
-    std::vector<double> mirrored(static_cast<std::size_t>(reachY + 1) * rowLength);
-    for (int i = 0; i <= reachY; ++i) {
-        double* row = mirrored.data() + static_cast<std::size_t>(i) * rowLength + reachX;
-        for (int j = 0; j <= reachX; ++j)
-            row[j] = row[-j] = std::exp(-std::sqrt(double(i * i + j * j)) / step);
-    }
 
     std::vector<double> num(planes.size() * width);
     std::vector<double> den(width);
@@ -127,7 +147,7 @@ void MedianFields(std::span<const PlaneValues> planes, int b, int window,
         std::fill(num.begin(), num.end(), 0.0);
         std::fill(den.begin(), den.end(), 0.0);
         for (std::size_t k = 0; k < lattice.size(); ++k) {
-            const double* w = mirrored.data() +
+            const double* w = weights.mirrored.data() +
                               static_cast<std::size_t>(std::abs(y - lattice[k].y)) * rowLength +
                               reachX - lattice[k].x;
             for (int x = xBegin; x < xEnd; ++x)
@@ -146,16 +166,31 @@ void MedianFields(std::span<const PlaneValues> planes, int b, int window,
     }
 }
 
-// The three channel planes of `image`, each masked with the target's mask.
-std::array<PlaneValues, 3> MaskedPlanes(const CxImage& image, const CxImage& target) {
-    CxImage red, green, blue;
-    image.SplitChannels(red, green, blue);
-    std::array<PlaneValues, 3> planes{ReadPlane(red), ReadPlane(green), ReadPlane(blue)};
-    for (PlaneValues& plane : planes)
-        for (int y = 0; y < target.Height(); ++y)
-            for (int x = 0; x < target.Width(); ++x)
-                plane.mask[plane.Index(x, y)] = target.MaskBit(x, y) == 1;
-    return planes;
+// The red, green and blue planes of `image` (a plane's gray value is its channel value), each
+// masked with the target's mask.
+void MaskedPlanes(const CxImage& image, const CxImage& target, std::array<PlaneValues, 3>& planes) {
+    const int width = image.Width();
+    const int height = image.Height();
+    for (PlaneValues& plane : planes) {
+        plane.width = width;
+        plane.height = height;
+        plane.gray.resize(static_cast<std::size_t>(width) * height);
+        plane.mask.resize(plane.gray.size());
+    }
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = image.RowPointer(y);
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = planes[0].Index(x, y);
+            const Rgba c = image.IsPalette()
+                               ? image.PaletteColor(row[x])
+                               : Rgba{row[3 * x + 2], row[3 * x + 1], row[3 * x], 255};
+            planes[0].gray[i] = c.red;
+            planes[1].gray[i] = c.green;
+            planes[2].gray[i] = c.blue;
+            const std::uint8_t bit = target.MaskBit(x, y) == 1;
+            planes[0].mask[i] = planes[1].mask[i] = planes[2].mask[i] = bit;
+        }
+    }
 }
 
 std::uint8_t ClampChannel(int value) {
@@ -174,10 +209,14 @@ void CorrectStampColours(const CxImage& target, CxImage& pattern, int a, int b) 
         target.Height() != pattern.Height())
         return;
     const int window = 2 * a + 1;
-    std::array<FloatGrid, 3> targetFields;
-    std::array<FloatGrid, 3> patternFields;
-    MedianFields(MaskedPlanes(target, target), b, window, targetFields);
-    MedianFields(MaskedPlanes(pattern, target), b, window, patternFields);
+    // Kept from call to call: the Stamp tool corrects at every pointer move.
+    thread_local std::array<PlaneValues, 3> planes;
+    thread_local std::array<FloatGrid, 3> targetFields;
+    thread_local std::array<FloatGrid, 3> patternFields;
+    MaskedPlanes(target, target, planes);
+    MedianFields(planes, b, window, targetFields);
+    MaskedPlanes(pattern, target, planes);
+    MedianFields(planes, b, window, patternFields);
 
     for (int y = 0; y < pattern.Height(); ++y) {
         for (int x = 0; x < pattern.Width(); ++x) {
@@ -186,11 +225,13 @@ void CorrectStampColours(const CxImage& target, CxImage& pattern, int a, int b) 
                 return static_cast<int>(static_cast<long double>(patternFields[c].At(y, x)) -
                                         static_cast<long double>(targetFields[c].At(y, x)));
             };
+            const int dr = shift(0), dg = shift(1), db = shift(2);
+            if (dr == 0 && dg == 0 && db == 0)
+                continue; // the colour stays as it is
             const Rgba colour = pattern.PixelColor(x, y);
             pattern.SetPixel(x, y,
-                             {ClampChannel(colour.red - shift(0)),
-                              ClampChannel(colour.green - shift(1)),
-                              ClampChannel(colour.blue - shift(2)), colour.alpha});
+                             {ClampChannel(colour.red - dr), ClampChannel(colour.green - dg),
+                              ClampChannel(colour.blue - db), colour.alpha});
         }
     }
 }

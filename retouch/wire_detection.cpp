@@ -1,7 +1,6 @@
 #include "retouch/wire_detection.h"
 
-#include "retouch/pixel_buffer.h"
-
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -25,28 +24,39 @@ template <std::uint8_t Rgba::*channel> Sobel ChannelSobel(const PixelBuffer& c, 
 } // namespace
 
 void ColourGradient(const CxImage& image, GradientGrid& grid) {
-    const int width = image.Width();
-    const int height = image.Height();
+    ColourGradient(ReadPixels(image), grid, 0, 0, image.Width() - 1, image.Height() - 1);
+}
+
+void ColourGradient(const PixelBuffer& colours, GradientGrid& grid, int left, int bottom, int right,
+                    int top) {
+    const int width = colours.width;
+    const int height = colours.height;
     grid.rows = height;
     grid.cols = width;
     grid.cells.assign(static_cast<std::size_t>(width) * height, 0);
-    const PixelBuffer colours = ReadPixels(image);
-    for (int y = 1; y < height - 1; ++y) {
-        for (int x = 1; x < width - 1; ++x) {
+    for (int y = std::max(bottom, 1); y <= std::min(top, height - 2); ++y) {
+        for (int x = std::max(left, 1); x <= std::min(right, width - 2); ++x) {
             const Sobel r = ChannelSobel<&Rgba::red>(colours, x, y);
             const Sobel g = ChannelSobel<&Rgba::green>(colours, x, y);
             const Sobel b = ChannelSobel<&Rgba::blue>(colours, x, y);
             const int squares =
                 r.gx * r.gx + r.gy * r.gy + g.gx * g.gx + g.gy * g.gy + b.gx * b.gx + b.gy * b.gy;
             grid.cells[static_cast<std::size_t>(y) * width + x] =
-                static_cast<std::int16_t>(std::trunc(std::sqrt(double(squares)) + 0.5));
+                static_cast<std::int16_t>(std::sqrt(double(squares)) + 0.5); // truncated
         }
     }
 }
 
 void BoxMean(const CxImage& image, int window, FloatGrid& grid) {
-    const int width = image.Width();
-    const int height = image.Height();
+    std::vector<std::uint8_t> grays(static_cast<std::size_t>(image.Width()) * image.Height());
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+            grays[static_cast<std::size_t>(y) * image.Width() + x] = image.PixelGray(x, y);
+    BoxMean(grays, image.Width(), image.Height(), window, grid);
+}
+
+void BoxMean(const std::vector<std::uint8_t>& grays, int width, int height, int window,
+             FloatGrid& grid) {
     const int h = window / 2;
 
     // Summed-area table of gray values, in single precision as the thresholds were tuned.
@@ -57,7 +67,7 @@ void BoxMean(const CxImage& image, int window, FloatGrid& grid) {
     for (int y = 0; y < height; ++y) {
         float running = 0.0f;
         for (int x = 0; x < width; ++x) {
-            running += static_cast<float>(image.PixelGray(x, y));
+            running += static_cast<float>(grays[static_cast<std::size_t>(y) * width + x]);
             sat(x, y) = y == 0 ? running : sat(x, y - 1) + running;
         }
     }
@@ -69,7 +79,7 @@ void BoxMean(const CxImage& image, int window, FloatGrid& grid) {
         for (int x = h; x <= width - h - 1; ++x) {
             const float sum = term(x + h, y + h) - term(x + h, y - h - 1) - term(x - h - 1, y + h) +
                               term(x - h - 1, y - h - 1);
-            grid.At(y, x) = std::trunc(sum / area);
+            grid.At(y, x) = static_cast<float>(static_cast<int>(sum / area)); // truncated
         }
     }
 }
@@ -81,9 +91,7 @@ void AdaptiveThreshold(CxImage& image, int window, int offset) {
     const Rgba white{255, 255, 255, 255};
     for (int y = 0; y < image.Height(); ++y) {
         for (int x = 0; x < image.Width(); ++x) {
-            const int t = static_cast<int>(means.At(y, x) + 0.5) + offset;
-            const int g = image.PixelGray(x, y);
-            const bool isBlack = (offset < 0 && g <= t) || (offset > 0 && g >= t);
+            const bool isBlack = ThresholdBlackens(means.At(y, x), image.PixelGray(x, y), offset);
             image.SetPixel(x, y, isBlack ? black : white);
         }
     }

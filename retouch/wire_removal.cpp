@@ -45,75 +45,133 @@ void AppendSeconds(std::string& timing, const char* format, long milliseconds) {
     timing += line;
 }
 
-std::vector<bool> DiscOf(int width, int height, int radius) {
-    std::vector<bool> disc(static_cast<std::size_t>(width) * height, false);
+// 1 inside the disc: sqrt(dx^2 + dy^2) <= radius, which for integers is dx^2 + dy^2 <= radius^2.
+std::vector<std::uint8_t> DiscOf(int width, int height, int radius) {
+    std::vector<std::uint8_t> disc(static_cast<std::size_t>(width) * height, 0);
+    if (radius < 0)
+        return disc;
     const int cx = width / 2;
     const int cy = height / 2;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             disc[static_cast<std::size_t>(y) * width + x] =
-                std::sqrt(double((x - cx) * (x - cx) + (y - cy) * (y - cy))) <= radius;
+                (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
     return disc;
 }
 
-// Pixels at least 4 gray levels darker than their local mean.
-Mask DarkPixels(const CxImage& image, int window) {
-    CxImage thresholded;
-    thresholded.CopyFrom(image);
-    AdaptiveThreshold(thresholded, window, -4);
-    Mask mask{image.Width(), image.Height(), {}};
-    mask.values.resize(static_cast<std::size_t>(mask.width) * mask.height);
-    for (int y = 0; y < mask.height; ++y)
-        for (int x = 0; x < mask.width; ++x)
-            mask.At(x, y) = thresholded.PixelGray(x, y) >= 128 ? kKnown : kWire;
+// The gray a pixel set to `colour` reads back as: palette images keep the nearest entry.
+int StoredGray(const CxImage& image, Rgba colour) {
+    if (!image.IsPalette())
+        return GrayOf(colour);
+    CxImage probe;
+    probe.Create(1, 1, image.BitsPerPixel());
+    probe.CopyPalette(image);
+    probe.SetPixel(0, 0, colour);
+    return probe.PixelGray(0, 0);
+}
+
+// Pixels at least 4 gray levels darker than their local mean: those an adaptive threshold
+// with offset -4 turns black, read back as gray below 128.
+Mask DarkPixels(const CxImage& image, const PixelBuffer& colours, int window) {
+    const int width = colours.width;
+    const int height = colours.height;
+    std::vector<std::uint8_t> grays(colours.colours.size());
+    for (std::size_t i = 0; i < grays.size(); ++i)
+        grays[i] = GrayOf(colours.colours[i]);
+    FloatGrid means;
+    BoxMean(grays, width, height, window, means);
+    const std::uint8_t blackValue = StoredGray(image, {0, 0, 0, 255}) >= 128 ? kKnown : kWire;
+    const std::uint8_t whiteValue = StoredGray(image, {255, 255, 255, 255}) >= 128 ? kKnown : kWire;
+    Mask mask{width, height, std::vector<std::uint8_t>(grays.size())};
+    for (std::size_t i = 0; i < grays.size(); ++i)
+        mask.values[i] = ThresholdBlackens(means.cells[i], grays[i], -4) ? blackValue : whiteValue;
     return mask;
 }
 
-// One growth pass: a pixel next to a wire pixel joins the wire when its edge is strong.
-void GrowAlongEdges(Mask& mask, const GradientGrid& gradient, int median) {
-    const Mask before = mask;
-    for (int y = 1; y <= mask.height - 2; ++y)
-        for (int x = 1; x <= mask.width - 2; ++x)
-            if (before.At(x, y) != kWire && before.AnyNeighbourIs(x, y, kWire) &&
-                gradient.At(y, x) > median)
-                mask.At(x, y) = kWire;
+// Indices of the pixels with mask value `value`, in row order.
+std::vector<int> PixelsWith(const Mask& mask, std::uint8_t value) {
+    std::vector<int> indices;
+    for (std::size_t i = 0; i < mask.values.size(); ++i)
+        if (mask.values[i] == value)
+            indices.push_back(static_cast<int>(i));
+    return indices;
 }
 
-// One sweep: every wire pixel touching a known pixel takes the mean of the known pixels of
-// its window in the snapshot, when there are more than `border` of them. Returns the count.
-int FillSweep(CxImage& image, PixelBuffer& colours, Mask& mask, int border) {
-    const PixelBuffer snapshot = colours;
-    Mask next = mask;
-    int filled = 0;
-    for (int y = border; y <= mask.height - border - 1; ++y) {
-        for (int x = border; x <= mask.width - border - 1; ++x) {
-            if (mask.At(x, y) != kWire || !mask.AnyNeighbourIs(x, y, kKnown))
-                continue;
-            int red = 0, green = 0, blue = 0, n = 0;
-            for (int wy = y - border; wy <= y + border; ++wy) {
-                for (int wx = x - border; wx <= x + border; ++wx) {
-                    if (mask.At(wx, wy) != kKnown)
-                        continue;
-                    const Rgba& s = snapshot.At(wx, wy);
-                    red += s.red;
-                    green += s.green;
-                    blue += s.blue;
-                    ++n;
+// The three growth passes: a pixel next to a wire pixel joins the wire when its edge is
+// stronger than the median. Each pass reads the mask as it began, so a pixel joining in one
+// pass lets its neighbours join only in the next. A pixel that failed to join next to an older
+// wire pixel fails again (the test depends on the pixel alone), so each pass need only look
+// around the pixels that joined in the one before.
+void GrowAlongEdges(Mask& mask, const GradientGrid& gradient, int median) {
+    std::vector<int> joined = PixelsWith(mask, kWire);
+    for (int pass = 0; pass < 3; ++pass) {
+        std::vector<int> joining;
+        for (const int index : joined) {
+            const int x = index % mask.width;
+            const int y = index / mask.width;
+            for (const auto& d : kNeighbours) {
+                const int nx = x + d[0];
+                const int ny = y + d[1];
+                if (nx >= 1 && nx <= mask.width - 2 && ny >= 1 && ny <= mask.height - 2 &&
+                    mask.At(nx, ny) != kWire && gradient.At(ny, nx) > median) {
+                    mask.At(nx, ny) = kWire;
+                    joining.push_back(ny * mask.width + nx);
                 }
             }
-            if (n <= border)
-                continue;
-            auto mean = [n](int sum) {
-                return static_cast<std::uint8_t>(std::trunc(double(sum) / n + 0.5));
-            };
-            image.SetPixel(x, y, {mean(red), mean(green), mean(blue), 255});
-            colours.At(x, y) = image.PixelColor(x, y); // palette images store the nearest
-            next.At(x, y) = kKnown;
-            ++filled;
         }
+        joined = std::move(joining);
     }
-    mask = std::move(next);
-    return filled;
+}
+
+// One sweep over the wire pixels still waiting: every one touching a known pixel takes the
+// mean of the known pixels of its window, when there are more than `border` of them. All
+// reads see the patch and mask as the sweep began; the fills land together at its end.
+// Returns the count filled and leaves the rest in `waiting`.
+int FillSweep(CxImage& image, PixelBuffer& colours, Mask& mask, int border,
+              std::vector<int>& waiting) {
+    struct Fill {
+        int index;
+        Rgba colour;
+    };
+    std::vector<Fill> fills;
+    std::vector<int> stillWaiting;
+    for (const int index : waiting) {
+        const int x = index % mask.width;
+        const int y = index / mask.width;
+        if (!mask.AnyNeighbourIs(x, y, kKnown)) {
+            stillWaiting.push_back(index);
+            continue;
+        }
+        int red = 0, green = 0, blue = 0, n = 0;
+        for (int wy = y - border; wy <= y + border; ++wy) {
+            const std::uint8_t* maskRow = &mask.At(0, wy);
+            const Rgba* colourRow = &colours.At(0, wy);
+            for (int wx = x - border; wx <= x + border; ++wx) {
+                if (maskRow[wx] != kKnown)
+                    continue;
+                red += colourRow[wx].red;
+                green += colourRow[wx].green;
+                blue += colourRow[wx].blue;
+                ++n;
+            }
+        }
+        if (n <= border) {
+            stillWaiting.push_back(index);
+            continue;
+        }
+        // trunc(sum / n + 0.5) in double precision; the value is never negative.
+        auto mean = [n](int sum) { return static_cast<std::uint8_t>(double(sum) / n + 0.5); };
+        fills.push_back({index, {mean(red), mean(green), mean(blue), 255}});
+    }
+    for (const Fill& fill : fills) {
+        const int x = fill.index % mask.width;
+        const int y = fill.index / mask.width;
+        image.SetPixel(x, y, fill.colour);
+        colours.At(x, y) = image.PixelColor(x, y); // palette images store the nearest
+        mask.values[fill.index] = kKnown;
+    }
+    waiting = std::move(stillWaiting);
+    return static_cast<int>(fills.size());
 }
 
 std::uint8_t ClampChannel(int value) {
@@ -131,10 +189,15 @@ bool RemoveWire(CxImage& image, int mode, int window, int border, std::string& t
         return false;
 
     const int radius = width / 2 - std::max(window / 2, border);
-    const std::vector<bool> disc = DiscOf(width, height, radius);
+    const std::vector<std::uint8_t> disc = DiscOf(width, height, radius);
 
+    PixelBuffer colours = ReadPixels(image);
     GradientGrid gradient;
-    ColourGradient(image, gradient);
+    // Growth can reach the disc only from two pixels beyond it: the gradient is needed no
+    // farther out.
+    const int reach = std::max(radius, 0) + 2;
+    ColourGradient(colours, gradient, width / 2 - reach, height / 2 - reach, width / 2 + reach,
+                   height / 2 + reach);
     std::vector<std::int16_t> discGradients;
     for (std::size_t i = 0; i < disc.size(); ++i)
         if (disc[i])
@@ -146,11 +209,10 @@ bool RemoveWire(CxImage& image, int mode, int window, int border, std::string& t
     std::nth_element(discGradients.begin(), middle, discGradients.end());
     const int median = *middle;
 
-    Mask mask = DarkPixels(image, window);
+    Mask mask = DarkPixels(image, colours, window);
     const long firstStageEnd = ClockMilliseconds();
 
-    for (int pass = 0; pass < 3; ++pass)
-        GrowAlongEdges(mask, gradient, median);
+    GrowAlongEdges(mask, gradient, median);
     for (std::size_t i = 0; i < disc.size(); ++i)
         if (!disc[i])
             mask.values[i] = kOutsideDisc;
@@ -164,22 +226,27 @@ bool RemoveWire(CxImage& image, int mode, int window, int border, std::string& t
         return true;
     }
 
-    const Mask wire = mask; // M0: the pixels that get the jitter
-    PixelBuffer colours = ReadPixels(image);
-    while (FillSweep(image, colours, mask, border) > 0) {
+    const std::vector<int> wire = PixelsWith(mask, kWire); // M0: the pixels that get jitter
+    // Only pixels at least `border` from the edges can be filled.
+    std::vector<int> waiting;
+    for (const int index : wire) {
+        const int x = index % width;
+        const int y = index / width;
+        if (x >= border && x <= width - border - 1 && y >= border && y <= height - border - 1)
+            waiting.push_back(index);
+    }
+    while (FillSweep(image, colours, mask, border, waiting) > 0) {
     }
 
     std::uniform_int_distribution<int> jitter(-2, 2);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            if (wire.At(x, y) != kWire)
-                continue;
-            const int d = jitter(random);
-            const Rgba& c = colours.At(x, y);
-            image.SetPixel(x, y,
-                           {ClampChannel(c.red + d), ClampChannel(c.green + d),
-                            ClampChannel(c.blue + d), c.alpha});
-        }
+    for (const int index : wire) {
+        const int x = index % width;
+        const int y = index / width;
+        const int d = jitter(random);
+        const Rgba& c = colours.At(x, y);
+        image.SetPixel(x, y,
+                       {ClampChannel(c.red + d), ClampChannel(c.green + d),
+                        ClampChannel(c.blue + d), c.alpha});
     }
 
     const long end = ClockMilliseconds();

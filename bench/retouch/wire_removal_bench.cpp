@@ -1,0 +1,69 @@
+// RemoveWire on a patch of real sky crossed by a wire, at the Wire tool's sizes, next to
+// OpenCV's Telea inpainting (radius 4) of the same patch given the wire's mask.
+#include "retouch/patch.h"
+#include "retouch/wire_removal.h"
+
+#include <benchmark/benchmark.h>
+#include <opencv2/photo.hpp>
+
+#include <string>
+
+namespace {
+
+// The wire: a slanted dark cable two pixels thick through the patch's centre.
+bool IsOnWire(int x, int y, int side) {
+    const int centreY = side / 2 + (x - side / 2) / 4;
+    return y == centreY || y == centreY + 1;
+}
+
+// The Wire tool's patch for `size` (side 2 (size/2 + 10) + 1) cut from the sky, with a wire.
+CxImage WiredPatch(int size) {
+    CxImage sky;
+    if (!sky.LoadFile(MENDORA_SKY))
+        return sky;
+    CxImage patch;
+    ExtractPatch(sky, sky.Width() / 2, sky.Height() / 2, size / 2 + 10, patch);
+    for (int y = 0; y < patch.Height(); ++y)
+        for (int x = 0; x < patch.Width(); ++x)
+            if (IsOnWire(x, y, patch.Width()))
+                patch.SetPixel(x, y, {25, 25, 30, 255});
+    return patch;
+}
+
+void BM_RemoveWire(benchmark::State& state) {
+    const CxImage wired = WiredPatch(static_cast<int>(state.range(0)));
+    WireJitterRandom random(1);
+    std::string timing;
+    CxImage patch;
+    for (auto _ : state) {
+        patch.CopyFrom(wired); // RemoveWire works in place
+        timing.clear();
+        benchmark::DoNotOptimize(RemoveWire(patch, kWireRemove, 21, 4, timing, random));
+    }
+}
+
+void BM_TeleaInpaint(benchmark::State& state) {
+    const CxImage wired = WiredPatch(static_cast<int>(state.range(0)));
+    const int side = wired.Width();
+    cv::Mat source(side, side, CV_8UC3);
+    cv::Mat mask(side, side, CV_8UC1);
+    for (int row = 0; row < side; ++row) {
+        for (int x = 0; x < side; ++x) {
+            const int y = side - 1 - row;
+            const Rgba c = wired.PixelColor(x, y);
+            source.at<cv::Vec3b>(row, x) = {c.blue, c.green, c.red};
+            mask.at<std::uint8_t>(row, x) = IsOnWire(x, y, side) ? 255 : 0;
+        }
+    }
+    cv::Mat result;
+    for (auto _ : state) {
+        cv::inpaint(source, mask, result, 4, cv::INPAINT_TELEA);
+        benchmark::DoNotOptimize(result.data);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_RemoveWire)->Arg(5)->Arg(25)->Arg(51)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TeleaInpaint)->Arg(5)->Arg(25)->Arg(51)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
