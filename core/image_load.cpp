@@ -50,6 +50,10 @@ bool Decode(FileBytes file, CxImage& image) {
         return DecodeWbmp(file, image);
     case ImageFormat::Jpeg2000:
         return DecodeJpeg2000(file, image);
+    case ImageFormat::Wmf:
+        return DecodeWmf(file, image);
+    case ImageFormat::Emf:
+        return DecodeEmf(file, image);
     case ImageFormat::Unknown:
         break;
     }

@@ -21,3 +21,5 @@ bool DecodeTga(FileBytes file, CxImage& image);
 bool DecodePcx(FileBytes file, CxImage& image);
 bool DecodeWbmp(FileBytes file, CxImage& image);
 bool DecodeJpeg2000(FileBytes file, CxImage& image);
+bool DecodeWmf(FileBytes file, CxImage& image);
+bool DecodeEmf(FileBytes file, CxImage& image);

@@ -4,11 +4,32 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
 template <std::size_t N> bool StartsWith(FileBytes file, const std::array<std::uint8_t, N>& magic) {
     return file.size() >= N && std::equal(magic.begin(), magic.end(), file.begin());
+}
+
+bool HasTextAt(FileBytes file, std::size_t at, const char* text) {
+    const std::size_t length = std::strlen(text);
+    return file.size() >= at + length && std::memcmp(file.data() + at, text, length) == 0;
+}
+
+// A metafile without the placeable header: memory or disk type, a 9-word header, version
+// 1.0 or 3.0.
+bool IsPlainWmf(const ByteReader& file) {
+    if (!file.Has(0, 18))
+        return false;
+    const std::uint16_t type = file.U16(0);
+    const std::uint16_t version = file.U16(4);
+    return (type == 1 || type == 2) && file.U16(2) == 9 && (version == 0x100 || version == 0x300);
+}
+
+// The first record is the header record (type 1) with the " EMF" signature at offset 40.
+bool IsEmf(FileBytes file) {
+    return file.size() >= 88 && ByteReader(file).U32(0) == 1 && HasTextAt(file, 40, " EMF");
 }
 
 bool IsIco(const ByteReader& file) {
@@ -40,6 +61,7 @@ ImageFormat DetectImageFormat(FileBytes file) {
     constexpr std::array<std::uint8_t, 2> bmp{'B', 'M'};
     constexpr std::array<std::uint8_t, 12> jp2{0, 0, 0, 12, 'j', 'P', ' ', ' ', 13, 10, 0x87, 10};
     constexpr std::array<std::uint8_t, 4> j2k{0xFF, 0x4F, 0xFF, 0x51};
+    constexpr std::array<std::uint8_t, 4> placeableWmf{0xD7, 0xCD, 0xC6, 0x9A};
     const ByteReader reader(file);
 
     if (StartsWith(file, jpeg))
@@ -55,6 +77,10 @@ ImageFormat DetectImageFormat(FileBytes file) {
         return ImageFormat::Bmp;
     if (StartsWith(file, jp2) || StartsWith(file, j2k))
         return ImageFormat::Jpeg2000;
+    if (StartsWith(file, placeableWmf) || IsPlainWmf(reader))
+        return ImageFormat::Wmf;
+    if (IsEmf(file))
+        return ImageFormat::Emf;
     if (IsIco(reader))
         return ImageFormat::Ico;
     if (IsPcx(reader))

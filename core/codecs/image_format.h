@@ -2,7 +2,21 @@
 
 #include "core/codecs/decoders.h"
 
-enum class ImageFormat { Unknown, Bmp, Gif, Jpeg, Png, Tiff, Ico, Tga, Pcx, Wbmp, Jpeg2000 };
+enum class ImageFormat {
+    Unknown,
+    Bmp,
+    Gif,
+    Jpeg,
+    Png,
+    Tiff,
+    Ico,
+    Tga,
+    Pcx,
+    Wbmp,
+    Jpeg2000,
+    Wmf,
+    Emf
+};
 
 // Recognises a format by the file's content, never by its name: leading magic numbers first,
 // then the formats without one (WBMP, TGA) by a header that holds together.

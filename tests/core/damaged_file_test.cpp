@@ -153,6 +153,21 @@ void ClaimHugeJpeg2000(std::vector<std::uint8_t>& b) { // the codestream's SIZ m
     }
 }
 
+void ClaimHugeWmf(std::vector<std::uint8_t>& b) { // the placeable box, at one unit an inch
+    PutLittle16(b, 10, 32767);
+    PutLittle16(b, 12, 32767);
+    PutLittle16(b, 14, 1);
+    std::uint16_t checksum = 0; // over the ten words before it
+    for (int i = 0; i < 10; ++i)
+        checksum ^= static_cast<std::uint16_t>(b[2 * i] | b[2 * i + 1] << 8);
+    PutLittle16(b, 20, checksum);
+}
+
+void ClaimHugeEmf(std::vector<std::uint8_t>& b) { // the header's frame, in 0.01 mm
+    PutLittle32(b, 32, 0x7FFFFFFF);
+    PutLittle32(b, 36, 0x7FFFFFFF);
+}
+
 TEST(DamagedFiles, HugeClaimedSizesAreRefusedWithoutAllocating) {
     const std::pair<const char*, std::function<void(std::vector<std::uint8_t>&)>> cases[] = {
         {"rgb.png", ClaimHugePng},          {"palette.png", ClaimHugePng},
@@ -163,6 +178,7 @@ TEST(DamagedFiles, HugeClaimedSizesAreRefusedWithoutAllocating) {
         {"rle.tga", ClaimHugeTga},          {"rle-mapped.tga", ClaimHugeTga},
         {"rgb.pcx", ClaimHugePcx},          {"bilevel.wbmp", ClaimHugeWbmp},
         {"rgb.jp2", ClaimHugeJpeg2000},     {"lossy.j2k", ClaimHugeJpeg2000},
+        {"shapes.wmf", ClaimHugeWmf},       {"shapes.emf", ClaimHugeEmf},
     };
     for (const auto& [fixture, claim] : cases) {
         std::vector<std::uint8_t> bytes = ReadBytes(FixturePath(fixture));

@@ -139,7 +139,7 @@ constexpr DecodedCase kCases[] = {
     {"rgba.jp2", 24, 96, 0, true},
     {"rgb16.jp2", 24, 96, 1, false},
     {"tiled.jp2", 24, 96, 0, false},
-    {"subsampled.jp2", 24, 96, 0, false},
+    {"ycc420.jp2", 24, 96, 1, false}, // sYCC, chroma at half size both ways
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DecoderTest, testing::ValuesIn(kCases),
