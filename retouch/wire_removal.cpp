@@ -4,10 +4,10 @@
 #include "retouch/wire_detection.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -35,8 +35,12 @@ struct Mask {
     }
 };
 
+// A steady clock in milliseconds: reading the process clock costs a system call, more than
+// a small patch's whole removal takes to be worth it.
 long ClockMilliseconds() {
-    return static_cast<long>(std::clock() / (CLOCKS_PER_SEC / 1000));
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count());
 }
 
 void AppendSeconds(std::string& timing, const char* format, long milliseconds) {
@@ -123,11 +127,71 @@ void GrowAlongEdges(Mask& mask, const GradientGrid& gradient, int median) {
     }
 }
 
+// For each pixel, the sums of red, green, blue and count of the known pixels among the
+// 2 border + 1 pixels of its column centred on it, so that a window's sums take 2 border + 1
+// reads. Kept up to date as pixels become known.
+class KnownColumnSums {
+public:
+    KnownColumnSums(const Mask& mask, const PixelBuffer& colours, int border)
+        : width_(mask.width), height_(mask.height), border_(border),
+          sums_(static_cast<std::size_t>(width_) * height_) {
+        std::vector<Sums> running(width_);
+        auto addRow = [&](int row, int sign) {
+            for (int x = 0; x < width_; ++x)
+                if (mask.At(x, row) == kKnown)
+                    running[x].Add(colours.At(x, row), sign);
+        };
+        for (int r = -border; r < height_; ++r) {
+            if (r + border < height_)
+                addRow(r + border, 1);
+            if (r - border - 1 >= 0)
+                addRow(r - border - 1, -1);
+            if (r >= 0)
+                std::copy(running.begin(), running.end(), sums_.begin() + Index(0, r));
+        }
+    }
+
+    // A pixel became known with this colour.
+    void Add(int x, int y, const Rgba& colour) {
+        for (int row = std::max(y - border_, 0); row <= std::min(y + border_, height_ - 1); ++row)
+            sums_[Index(x, row)].Add(colour, 1);
+    }
+
+    // The (2 border + 1)-square window centred on (x, y), which must lie inside the patch.
+    void Window(int x, int y, int& red, int& green, int& blue, int& count) const {
+        red = green = blue = count = 0;
+        const Sums* column = sums_.data() + Index(x - border_, y);
+        for (int i = 0; i <= 2 * border_; ++i) {
+            red += column[i].red;
+            green += column[i].green;
+            blue += column[i].blue;
+            count += column[i].count;
+        }
+    }
+
+private:
+    struct Sums {
+        int red = 0, green = 0, blue = 0, count = 0;
+        void Add(const Rgba& c, int sign) {
+            red += sign * c.red;
+            green += sign * c.green;
+            blue += sign * c.blue;
+            count += sign;
+        }
+    };
+    std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
+
+    int width_;
+    int height_;
+    int border_;
+    std::vector<Sums> sums_;
+};
+
 // One sweep over the wire pixels still waiting: every one touching a known pixel takes the
 // mean of the known pixels of its window, when there are more than `border` of them. All
 // reads see the patch and mask as the sweep began; the fills land together at its end.
 // Returns the count filled and leaves the rest in `waiting`.
-int FillSweep(CxImage& image, PixelBuffer& colours, Mask& mask, int border,
+int FillSweep(CxImage& image, PixelBuffer& colours, Mask& mask, KnownColumnSums& known, int border,
               std::vector<int>& waiting) {
     struct Fill {
         int index;
@@ -142,19 +206,8 @@ int FillSweep(CxImage& image, PixelBuffer& colours, Mask& mask, int border,
             stillWaiting.push_back(index);
             continue;
         }
-        int red = 0, green = 0, blue = 0, n = 0;
-        for (int wy = y - border; wy <= y + border; ++wy) {
-            const std::uint8_t* maskRow = &mask.At(0, wy);
-            const Rgba* colourRow = &colours.At(0, wy);
-            for (int wx = x - border; wx <= x + border; ++wx) {
-                if (maskRow[wx] != kKnown)
-                    continue;
-                red += colourRow[wx].red;
-                green += colourRow[wx].green;
-                blue += colourRow[wx].blue;
-                ++n;
-            }
-        }
+        int red, green, blue, n;
+        known.Window(x, y, red, green, blue, n);
         if (n <= border) {
             stillWaiting.push_back(index);
             continue;
@@ -169,9 +222,26 @@ int FillSweep(CxImage& image, PixelBuffer& colours, Mask& mask, int border,
         image.SetPixel(x, y, fill.colour);
         colours.At(x, y) = image.PixelColor(x, y); // palette images store the nearest
         mask.values[fill.index] = kKnown;
+        known.Add(x, y, colours.At(x, y));
     }
     waiting = std::move(stillWaiting);
     return static_cast<int>(fills.size());
+}
+
+// The value at index n/2 of the sorted values, so for an even count the upper middle one.
+// Gradients are small non-negative integers: counting them finds it.
+int UpperMedian(const std::vector<std::int16_t>& values) {
+    const int largest = *std::max_element(values.begin(), values.end());
+    std::vector<int> counts(static_cast<std::size_t>(largest) + 1, 0);
+    for (const std::int16_t value : values)
+        ++counts[value];
+    std::size_t seen = 0;
+    for (int value = 0; value <= largest; ++value) {
+        seen += counts[value];
+        if (seen > values.size() / 2)
+            return value;
+    }
+    return largest;
 }
 
 std::uint8_t ClampChannel(int value) {
@@ -204,10 +274,7 @@ bool RemoveWire(CxImage& image, int mode, int window, int border, std::string& t
             discGradients.push_back(gradient.cells[i]);
     if (discGradients.empty())
         return false;
-    // The upper middle value; only its rank matters, so a selection replaces the full sort.
-    const auto middle = discGradients.begin() + discGradients.size() / 2;
-    std::nth_element(discGradients.begin(), middle, discGradients.end());
-    const int median = *middle;
+    const int median = UpperMedian(discGradients);
 
     Mask mask = DarkPixels(image, colours, window);
     const long firstStageEnd = ClockMilliseconds();
@@ -235,7 +302,8 @@ bool RemoveWire(CxImage& image, int mode, int window, int border, std::string& t
         if (x >= border && x <= width - border - 1 && y >= border && y <= height - border - 1)
             waiting.push_back(index);
     }
-    while (FillSweep(image, colours, mask, border, waiting) > 0) {
+    KnownColumnSums known(mask, colours, border);
+    while (FillSweep(image, colours, mask, known, border, waiting) > 0) {
     }
 
     std::uniform_int_distribution<int> jitter(-2, 2);
