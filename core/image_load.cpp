@@ -54,6 +54,8 @@ bool Decode(FileBytes file, CxImage& image) {
         return DecodeWmf(file, image);
     case ImageFormat::Emf:
         return DecodeEmf(file, image);
+    case ImageFormat::CameraRaw:
+        return DecodeCameraRaw(file, image);
     case ImageFormat::Unknown:
         break;
     }

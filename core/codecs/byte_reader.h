@@ -2,6 +2,9 @@
 
 #include "core/codecs/decoders.h"
 
+#include <cstring>
+#include <string_view>
+
 // Reads little- or big-endian integers out of a file held in memory. Callers ask Has() before
 // reading; the readers themselves do not check.
 class ByteReader {
@@ -26,6 +29,10 @@ public:
         return bigEndian_ ? (first << 16 | second) : (second << 16 | first);
     }
     std::int32_t I32(std::size_t at) const { return static_cast<std::int32_t>(U32(at)); }
+    // Whether the bytes at `at` spell `text`; this one checks the range itself.
+    bool HasText(std::size_t at, std::string_view text) const {
+        return Has(at, text.size()) && std::memcmp(At(at), text.data(), text.size()) == 0;
+    }
 
 private:
     FileBytes bytes_;

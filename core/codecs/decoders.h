@@ -23,3 +23,4 @@ bool DecodeWbmp(FileBytes file, CxImage& image);
 bool DecodeJpeg2000(FileBytes file, CxImage& image);
 bool DecodeWmf(FileBytes file, CxImage& image);
 bool DecodeEmf(FileBytes file, CxImage& image);
+bool DecodeCameraRaw(FileBytes file, CxImage& image);

@@ -4,17 +4,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace {
 
 template <std::size_t N> bool StartsWith(FileBytes file, const std::array<std::uint8_t, N>& magic) {
     return file.size() >= N && std::equal(magic.begin(), magic.end(), file.begin());
-}
-
-bool HasTextAt(FileBytes file, std::size_t at, const char* text) {
-    const std::size_t length = std::strlen(text);
-    return file.size() >= at + length && std::memcmp(file.data() + at, text, length) == 0;
 }
 
 // A metafile without the placeable header: memory or disk type, a 9-word header, version
@@ -28,8 +22,8 @@ bool IsPlainWmf(const ByteReader& file) {
 }
 
 // The first record is the header record (type 1) with the " EMF" signature at offset 40.
-bool IsEmf(FileBytes file) {
-    return file.size() >= 88 && ByteReader(file).U32(0) == 1 && HasTextAt(file, 40, " EMF");
+bool IsEmf(const ByteReader& file) {
+    return file.Has(0, 88) && file.U32(0) == 1 && file.HasText(40, " EMF");
 }
 
 bool IsIco(const ByteReader& file) {
@@ -70,6 +64,8 @@ ImageFormat DetectImageFormat(FileBytes file) {
         return ImageFormat::Png;
     if (StartsWith(file, gif87) || StartsWith(file, gif89))
         return ImageFormat::Gif;
+    if (IsCameraRaw(file)) // before TIFF: most raw formats are TIFF inside
+        return ImageFormat::CameraRaw;
     if (StartsWith(file, tiffLittle) || StartsWith(file, tiffBig) ||
         StartsWith(file, bigTiffLittle) || StartsWith(file, bigTiffBig))
         return ImageFormat::Tiff;
@@ -79,7 +75,7 @@ ImageFormat DetectImageFormat(FileBytes file) {
         return ImageFormat::Jpeg2000;
     if (StartsWith(file, placeableWmf) || IsPlainWmf(reader))
         return ImageFormat::Wmf;
-    if (IsEmf(file))
+    if (IsEmf(reader))
         return ImageFormat::Emf;
     if (IsIco(reader))
         return ImageFormat::Ico;

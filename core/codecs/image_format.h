@@ -15,7 +15,8 @@ enum class ImageFormat {
     Wbmp,
     Jpeg2000,
     Wmf,
-    Emf
+    Emf,
+    CameraRaw
 };
 
 // Recognises a format by the file's content, never by its name: leading magic numbers first,
@@ -25,3 +26,5 @@ ImageFormat DetectImageFormat(FileBytes file);
 // Header checks for the formats without a magic number, kept beside their decoders.
 bool IsWbmpHeader(FileBytes file);
 bool IsTgaHeader(FileBytes file);
+// Camera raw files: the makers' own signatures, or a TIFF structure holding raw sensor data.
+bool IsCameraRaw(FileBytes file);

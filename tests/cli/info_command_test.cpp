@@ -16,7 +16,7 @@ TEST(InfoCommand, PrintsSizeDepthAndResolution) {
         {"rle-mapped.tga", "37x23x8b; 96dpi\n"},   {"planar4.pcx", "37x23x4b; 300dpi\n"},
         {"rgb.pcx", "37x23x24b; 150dpi\n"},        {"bilevel.wbmp", "37x23x1b; 96dpi\n"},
         {"gray.jp2", "37x23x8b; 96dpi\n"},         {"shapes.wmf", "96x64x24b; 96dpi\n"},
-        {"shapes.emf", "98x64x24b; 96dpi\n"},
+        {"shapes.emf", "98x64x24b; 96dpi\n"},      {"bayer.dng", "36x50x24b; 96dpi\n"},
     };
     for (const auto& [file, line] : cases) {
         const CliResult r = RunCli({"info", CoreFixture(file)});

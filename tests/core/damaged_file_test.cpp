@@ -179,6 +179,7 @@ TEST(DamagedFiles, HugeClaimedSizesAreRefusedWithoutAllocating) {
         {"rgb.pcx", ClaimHugePcx},          {"bilevel.wbmp", ClaimHugeWbmp},
         {"rgb.jp2", ClaimHugeJpeg2000},     {"lossy.j2k", ClaimHugeJpeg2000},
         {"shapes.wmf", ClaimHugeWmf},       {"shapes.emf", ClaimHugeEmf},
+        {"bayer.dng", ClaimHugeTiff}, // the raw directory is IFD0
     };
     for (const auto& [fixture, claim] : cases) {
         std::vector<std::uint8_t> bytes = ReadBytes(FixturePath(fixture));
