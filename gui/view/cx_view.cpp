@@ -1,0 +1,294 @@
+#include "gui/view/cx_view.h"
+
+#include "core/image.h"
+#include "gui/framework/cx_doc.h"
+#include "view/paint_plan.h"
+#include "view/scroll_bar_layout.h"
+#include "view/zoom_steps.h"
+
+#include <QCoreApplication>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+
+#include <algorithm>
+
+CxView::CxView(QWidget* parent)
+    : QAbstractScrollArea(parent),
+      cursors_(ResourceModuleCursors(QCoreApplication::applicationDirPath())) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Every paint covers every pixel it is asked for; being opaque also lets scrolling blit
+    // instead of repainting the whole viewport.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setMouseTracking(true);
+    background_ = palette().color(QPalette::Dark);
+    geometry_.SetAlignment(ViewGeometry::kTopLeft);
+    SyncClientSize();
+}
+
+CxImage* CxView::AttachImage(CxImage* image) {
+    CxImage* previous = image_;
+    image_ = image;
+    const bool valid =
+        image != nullptr && image->HasPixels() && dynamic_cast<CxDoc*>(GetDocument()) != nullptr;
+    if (!valid) {
+        geometry_.DetachImage();
+        HideScrollBars();
+        viewport()->update();
+        if (image != nullptr) {
+            geometry_.SetZoomFactor(1.0);
+            OnZoomChanged(1.0);
+        }
+        return previous;
+    }
+    geometry_.AttachImage(static_cast<unsigned>(image->Width()),
+                          static_cast<unsigned>(image->Height()));
+    UpdateScrollBars();
+    GeometryChanged();
+    SetBarPositions();
+    if (!focusTaken_) {
+        focusTaken_ = true;
+        setFocus();
+    }
+    OnZoomChanged(1.0);
+    return previous;
+}
+
+void CxView::SetZoom(double zoom) {
+    if (!HasImage() || zoom == geometry_.Zoom()) {
+        return;
+    }
+    const ViewRealPoint center = geometry_.ZoomCenter();
+    SetZoomAt(zoom, center.x, center.y);
+}
+
+void CxView::SetZoomAt(double zoom, double x, double y) {
+    if (!HasImage()) {
+        return;
+    }
+    if (zoom == geometry_.Zoom() && geometry_.ZoomCenter() == ViewRealPoint{x, y}) {
+        return;
+    }
+    geometry_.SetZoomFactor(zoom);
+    UpdateScrollBars();
+    GeometryChanged();
+    viewport()->update();
+    const ViewPoint center = geometry_.ImageRealToDisplay({x, y});
+    CenterOn(center.x, center.y);
+    RefreshPointerState();
+    OnZoomChanged(zoom);
+}
+
+void CxView::ZoomIn() {
+    if (HasImage()) {
+        if (const std::optional<double> zoom = ZoomInStep(geometry_.Zoom())) {
+            SetZoom(*zoom);
+        }
+    }
+}
+
+void CxView::ZoomOut() {
+    if (HasImage()) {
+        if (const std::optional<double> zoom = ZoomOutStep(geometry_.Zoom())) {
+            SetZoom(*zoom);
+        }
+    }
+}
+
+void CxView::FitImage() {
+    if (!HasImage()) {
+        return;
+    }
+    const ViewPoint full =
+        FullClientArea(geometry_, ScrollBarThickness(), horizontalBarShown_, verticalBarShown_);
+    SetZoom(FitZoom(full.x, full.y, geometry_.ImageWidth(), geometry_.ImageHeight()));
+}
+
+void CxView::ScrollTo(int x, int y) {
+    const ViewPoint old = geometry_.Scroll();
+    if (!geometry_.ScrollTo(x, y)) {
+        return;
+    }
+    SetBarPositions();
+    ScrollClientArea(old);
+    NotifyScroll(geometry_.Scroll().x, geometry_.Scroll().y);
+}
+
+void CxView::CenterOn(int displayX, int displayY) {
+    const ViewPoint old = geometry_.Scroll();
+    if (!geometry_.CenterOn(displayX, displayY)) {
+        return;
+    }
+    SetBarPositions();
+    ScrollClientArea(old);
+    NotifyScroll(geometry_.Scroll().x, geometry_.Scroll().y);
+}
+
+void CxView::UpdateScrollBars() {
+    if (!scrollBarsOption_ || !HasImage()) {
+        return;
+    }
+    SyncClientSize();
+    ApplyScrollBars();
+}
+
+void CxView::EnableScrollBars(bool on) {
+    if (on == scrollBarsOption_) {
+        return;
+    }
+    scrollBarsOption_ = on;
+    if (on) {
+        UpdateScrollBars();
+    } else {
+        HideScrollBars();
+    }
+}
+
+void CxView::SetAlignment(int mode) {
+    if (mode == geometry_.Alignment()) {
+        return;
+    }
+    geometry_.SetAlignment(mode);
+    if (HasImage() && (geometry_.ClientWidth() > geometry_.DisplayWidth() ||
+                       geometry_.ClientHeight() > geometry_.DisplayHeight())) {
+        GeometryChanged();
+        viewport()->update();
+        RefreshPointerState();
+    }
+}
+
+void CxView::OnUpdate(CView* sender, int hint, const PictureRect* rect) {
+    (void)sender;
+    if (hint & kHintRepaintAll) {
+        viewport()->update();
+    }
+    if ((hint & kHintRepaintRect) && rect != nullptr && HasImage()) {
+        const ViewRect r =
+            ImageRectToClientRepaint(geometry_, {rect->left, rect->top, rect->right, rect->bottom});
+        viewport()->update(QRect(r.left, r.top, r.Width(), r.Height()));
+    }
+}
+
+void CxView::OnInitialUpdate() {
+    if (window() != this) {
+        notificationTarget_ = window();
+    }
+    CView::OnInitialUpdate();
+}
+
+void CxView::OnActivateView(bool activate, CView* activated, CView* deactivated) {
+    if (activate && activated != deactivated) {
+        OnZoomChanged(geometry_.Zoom());
+        NotifyScroll(geometry_.Scroll().x, geometry_.Scroll().y);
+    }
+    if (activate) {
+        activationTime_ = clock_();
+    }
+}
+
+void CxView::resizeEvent(QResizeEvent* event) {
+    (void)event;
+    SyncClientSize();
+    if (applyingBars_) {
+        return;
+    }
+    UpdateScrollBars();
+    if (geometry_.ClampScroll()) {
+        SetBarPositions();
+    }
+    GeometryChanged();
+}
+
+// A bar moved by the user: the picture follows.
+void CxView::scrollContentsBy(int dx, int dy) {
+    (void)dx, (void)dy;
+    if (applyingBars_ || !HasImage()) {
+        return;
+    }
+    const ViewPoint old = geometry_.Scroll();
+    const int x = horizontalBarShown_ ? horizontalScrollBar()->value() : old.x;
+    const int y = verticalBarShown_ ? verticalScrollBar()->value() : old.y;
+    if (!geometry_.ScrollTo(x, y)) {
+        return;
+    }
+    SetBarPositions();
+    ScrollClientArea(old);
+    NotifyScroll(geometry_.Scroll().x, geometry_.Scroll().y);
+}
+
+int CxView::ScrollBarThickness() const {
+    return horizontalScrollBar()->sizeHint().height();
+}
+
+// The client area is the view's area less the bars now shown, whether or not Qt has laid
+// them out yet.
+void CxView::SyncClientSize() {
+    const QSize full = contentsRect().size();
+    const int thickness = ScrollBarThickness();
+    geometry_.SetClientSize(full.width() - (verticalBarShown_ ? thickness : 0),
+                            full.height() - (horizontalBarShown_ ? thickness : 0));
+}
+
+void CxView::ApplyScrollBars() {
+    QScopedValueRollback<bool> guard(applyingBars_, true);
+    const ScrollBarLayout layout =
+        LayOutScrollBars(geometry_, ScrollBarThickness(), horizontalBarShown_, verticalBarShown_);
+    horizontalBarShown_ = layout.horizontal.shown;
+    verticalBarShown_ = layout.vertical.shown;
+    SyncClientSize();
+    const ViewPoint step = geometry_.GetLineStep();
+    auto apply = [](QScrollBar* bar, const ScrollBarState& state, int lineStep) {
+        if (state.shown) {
+            // Qt's range ends where the page's far edge meets the picture's.
+            bar->setRange(0, std::max(0, state.maximum + 1 - state.page));
+            bar->setPageStep(state.page);
+            bar->setSingleStep(std::max(1, lineStep));
+            bar->setValue(state.position);
+        }
+    };
+    apply(horizontalScrollBar(), layout.horizontal, step.x);
+    apply(verticalScrollBar(), layout.vertical, step.y);
+    setHorizontalScrollBarPolicy(horizontalBarShown_ ? Qt::ScrollBarAlwaysOn
+                                                     : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(verticalBarShown_ ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void CxView::HideScrollBars() {
+    QScopedValueRollback<bool> guard(applyingBars_, true);
+    horizontalBarShown_ = false;
+    verticalBarShown_ = false;
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SyncClientSize();
+}
+
+void CxView::SetBarPositions() {
+    QScopedValueRollback<bool> guard(applyingBars_, true);
+    if (horizontalBarShown_) {
+        horizontalScrollBar()->setValue(geometry_.Scroll().x);
+    }
+    if (verticalBarShown_) {
+        verticalScrollBar()->setValue(geometry_.Scroll().y);
+    }
+}
+
+// Moves the pixels already on screen; Qt repaints the uncovered strip. The outline does not
+// move with the picture, so where its copy landed and where it is are repainted too.
+void CxView::ScrollClientArea(ViewPoint oldScroll) {
+    const int dx = oldScroll.x - geometry_.Scroll().x;
+    const int dy = oldScroll.y - geometry_.Scroll().y;
+    viewport()->scroll(dx, dy);
+    if (outlineShown_) {
+        viewport()->update(OutlineBounds().translated(dx, dy));
+        InvalidateOutline();
+    }
+}
+
+// The margins follow every change of zoom, client size and alignment at once, so that the
+// conversions are right before the next paint too.
+void CxView::GeometryChanged() {
+    geometry_.UpdateMargins();
+}
