@@ -28,7 +28,12 @@ bool MeasureEntry(FileBytes entry, EntrySize& size) {
         const ByteReader png(entry, true);
         constexpr int kChannels[7] = {1, 0, 3, 1, 2, 0, 4}; // by PNG colour type
         const int colourType = png.U8(25);
-        size.pixels = static_cast<std::int64_t>(png.U32(16)) * png.U32(20);
+        const std::uint32_t width = png.U32(16);
+        const std::uint32_t height = png.U32(20);
+        constexpr std::uint32_t kPngMaxSide = 0x7FFFFFFF;
+        if (width > kPngMaxSide || height > kPngMaxSide)
+            return false;
+        size.pixels = static_cast<std::int64_t>(width) * height;
         size.bitsPerPixel = png.U8(24) * (colourType <= 6 ? kChannels[colourType] : 0);
         return true;
     }

@@ -1,6 +1,7 @@
 #include "core/image.h"
 #include "fixture_files.h"
 
+#include <filesystem>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -186,6 +187,17 @@ TEST(DamagedFiles, HugeClaimedSizesAreRefusedWithoutAllocating) {
         claim(bytes);
         EXPECT_FALSE(Loads(fixture, bytes)) << fixture;
     }
+}
+
+// Inputs that once crashed a decoder under the fuzzers (fuzz/regressions/TARGET/...). Loading
+// them goes through the format recognition, as an open does; the fuzzers replay them straight
+// into their decoder.
+TEST(DamagedFiles, InputsTheFuzzersFoundNeverCrash) {
+    const std::filesystem::path folder = MENDORA_FUZZ_REGRESSIONS;
+    ASSERT_TRUE(std::filesystem::is_directory(folder));
+    for (const auto& file : std::filesystem::recursive_directory_iterator(folder))
+        if (file.is_regular_file())
+            Loads(file.path().filename().string(), ReadBytes(file.path().string()));
 }
 
 } // namespace
