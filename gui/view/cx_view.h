@@ -74,6 +74,8 @@ public:
     void EnableOutline(bool on);
     bool IsOutlineEnabled() const { return outlineMode_; }
     bool IsOutlineShown() const { return outlineShown_; }
+    // The view holds the mouse from a press (a drag, or a press in outline mode) to the release.
+    bool HasCapture() const { return captured_; }
     // The outline's diameter in image pixels: odd, within the range, unchanged while locked.
     void SetOutlineSize(int size);
     void SetOutlineSizeRange(int minimum, int maximum);
@@ -156,7 +158,6 @@ private:
     void NotifyNoPointer();
     void PointerLeft();
     bool WithinActivationGuard() const;
-    bool HasCapture() const;
     void Capture();
     void ReleaseCapture();
 
@@ -174,6 +175,7 @@ private:
     bool handMode_ = false;
     HandState handState_ = HandState::Idle;
     QPoint dragAnchor_;
+    bool captured_ = false;
     bool outlineMode_ = false;
     bool outlineShown_ = false;
     QPoint outlinePoint_; // screen coordinates

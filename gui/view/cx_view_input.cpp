@@ -191,18 +191,14 @@ bool CxView::WithinActivationGuard() const {
     return activationTime_ && clock_() - *activationTime_ <= kActivationGuard;
 }
 
-bool CxView::HasCapture() const {
-    return QWidget::mouseGrabber() == viewport();
-}
-
+// Qt keeps sending the pointer's moves to the view from a press to its release, wherever the
+// pointer goes; the capture says whether the view wants them.
 void CxView::Capture() {
-    viewport()->grabMouse();
+    captured_ = true;
 }
 
 void CxView::ReleaseCapture() {
-    if (HasCapture()) {
-        viewport()->releaseMouse();
-    }
+    captured_ = false;
 }
 
 void CxView::mouseMoveEvent(QMouseEvent* event) {

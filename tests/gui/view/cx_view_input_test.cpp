@@ -1,0 +1,299 @@
+#include "tests/gui/view/view_test_support.h"
+
+#include <QWheelEvent>
+
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono_literals;
+using InputTest = ViewTest;
+using Time = std::chrono::steady_clock::time_point;
+
+const Received kNoDisplayPos{WM_VIEW_DISPLAY_POS, 0, -1, std::nullopt};
+const Received kNoImagePos{WM_VIEW_IMAGE_POS, 0, -1, std::nullopt};
+const Received kNoPixelText{WM_VIEW_PIXEL_TEXT, 0, 0, std::nullopt};
+const Received kNoInfoText{WM_VIEW_INFO_TEXT, 0, 0, std::nullopt};
+
+void Wheel(QWidget* viewport, QPoint at, int delta, Qt::KeyboardModifiers modifiers = {}) {
+    QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &event);
+}
+
+TEST_F(InputTest, PointerPositionsInEverySpace) {
+    Open(MakePicture(400, 300), {300, 200});
+    view_->SetZoom(2.0);
+    view_->ScrollTo(100, 0);
+    Repaint();
+    target_.messages.clear();
+    MoveTo({250, 130});
+    const std::string text = FormatPixelColour(PatternColour(175, 65));
+    EXPECT_EQ(target_.messages, (std::vector<Received>{
+                                    {WM_VIEW_CLIENT_POS, 25000, 13000, std::nullopt},
+                                    {WM_VIEW_DISPLAY_POS, 35000, 13000, std::nullopt},
+                                    {WM_VIEW_IMAGE_POS, 17500, 6500, std::nullopt},
+                                    {WM_VIEW_PIXEL_TEXT, 0, 0, text},
+                                    {WM_VIEW_INFO_TEXT, 0, 0, text},
+                                }));
+}
+
+TEST_F(InputTest, PixelTextOfARedPixel) {
+    Open(MakePicture(20, 20, Rgba{255, 0, 0, 255}), {100, 100});
+    target_.messages.clear();
+    MoveTo({50, 50});
+    ASSERT_EQ(target_.Of(WM_VIEW_PIXEL_TEXT).size(), 1u);
+    EXPECT_EQ(target_.Of(WM_VIEW_PIXEL_TEXT)[0].text, "RGB:(255, 0, 0)");
+}
+
+TEST_F(InputTest, MarginsHaveNoPicturePoint) {
+    // 100 x 80 in 501 x 400: margins (200, 160).
+    Open(MakePicture(100, 80), {501, 400});
+    target_.messages.clear();
+    MoveTo({200, 160});
+    EXPECT_EQ(target_.Of(WM_VIEW_IMAGE_POS),
+              (std::vector<Received>{{WM_VIEW_IMAGE_POS, 0, 0, std::nullopt}}));
+    target_.messages.clear();
+    MoveTo({199, 160});
+    EXPECT_EQ(target_.messages, (std::vector<Received>{
+                                    {WM_VIEW_CLIENT_POS, 19900, 16000, std::nullopt},
+                                    kNoDisplayPos,
+                                    kNoImagePos,
+                                    kNoPixelText,
+                                    kNoInfoText,
+                                }));
+}
+
+TEST_F(InputTest, LeavingTheWindowSendsNoPointAndHidesTheOutline) {
+    Open(MakePicture(100, 80), {300, 200});
+    view_->EnableOutline(true);
+    MoveTo({150, 100});
+    ASSERT_TRUE(view_->IsOutlineShown());
+    target_.messages.clear();
+    QTest::mouseMove(view_.get(), {400, 100});
+    EXPECT_EQ(target_.messages, (std::vector<Received>{
+                                    {WM_VIEW_CLIENT_POS, 0, -1, std::nullopt},
+                                    kNoDisplayPos,
+                                    kNoImagePos,
+                                    kNoInfoText,
+                                    kNoPixelText,
+                                }));
+    EXPECT_FALSE(view_->IsOutlineShown());
+    EXPECT_NE(view_->viewport()->cursor().shape(), Qt::BlankCursor);
+}
+
+TEST_F(InputTest, OutlinePressesAreReportedOnAndOffThePicture) {
+    Open(MakePicture(100, 80), {501, 400});
+    view_->EnableOutline(true);
+    target_.messages.clear();
+    Press({250, 200});
+    EXPECT_EQ(target_.Of(WM_VIEW_TOOL_DOWN),
+              (std::vector<Received>{{WM_VIEW_TOOL_DOWN, 5000, 4000, std::nullopt}}));
+    EXPECT_TRUE(Captured());
+    Release({251, 200});
+    EXPECT_EQ(target_.Of(WM_VIEW_TOOL_UP),
+              (std::vector<Received>{{WM_VIEW_TOOL_UP, 5100, 4000, std::nullopt}}));
+    EXPECT_FALSE(Captured());
+
+    // On the background margin: no point, and the mouse is still captured.
+    target_.messages.clear();
+    Press({50, 50});
+    EXPECT_EQ(target_.Of(WM_VIEW_TOOL_DOWN),
+              (std::vector<Received>{{WM_VIEW_TOOL_DOWN, 0, -1, std::nullopt}}));
+    EXPECT_TRUE(Captured());
+    Release({50, 50});
+    EXPECT_EQ(target_.Of(WM_VIEW_TOOL_UP),
+              (std::vector<Received>{{WM_VIEW_TOOL_UP, 0, -1, std::nullopt}}));
+    EXPECT_FALSE(Captured());
+}
+
+TEST_F(InputTest, HandDraggingScrollsAPictureLargerThanTheWindow) {
+    Open(MakePicture(400, 300), {200, 100});
+    view_->SetHandMode(true);
+    MoveTo({100, 50});
+    EXPECT_EQ(view_->GetHandState(), CxView::HandState::Hover);
+    EXPECT_EQ(view_->viewport()->cursor().shape(), Qt::BitmapCursor);
+    Press({100, 50});
+    EXPECT_EQ(view_->GetHandState(), CxView::HandState::Dragging);
+    EXPECT_TRUE(Captured());
+    MoveTo({70, 40});
+    EXPECT_EQ(view_->GetScrollPosition(), (ViewPoint{30, 10}));
+    MoveTo({60, 45});
+    EXPECT_EQ(view_->GetScrollPosition(), (ViewPoint{40, 5}));
+    Release({60, 45});
+    EXPECT_EQ(view_->GetHandState(), CxView::HandState::Hover);
+    EXPECT_FALSE(Captured());
+}
+
+TEST_F(InputTest, NoDragWhenThePictureFits) {
+    Open(MakePicture(100, 80), {300, 200});
+    view_->SetHandMode(true);
+    Press({150, 100});
+    EXPECT_EQ(view_->GetHandState(), CxView::HandState::Idle);
+    EXPECT_FALSE(Captured());
+    MoveTo({120, 90});
+    EXPECT_EQ(view_->GetScrollPosition(), (ViewPoint{0, 0}));
+    Release({120, 90});
+}
+
+TEST_F(InputTest, APressJustAfterActivationIsIgnoredInHandMode) {
+    // Activation just before a whole second begins.
+    const Time activation = Time{} + 12s + 998ms;
+    const struct {
+        std::chrono::milliseconds after;
+        bool outline, handled;
+    } cases[] = {
+        {5ms, false, false},   {10ms, false, false}, {11ms, false, true},
+        {1005ms, false, true}, {5ms, true, true},
+    };
+    for (const auto& c : cases) {
+        Open(MakePicture(400, 300), {200, 100});
+        Time now = activation;
+        view_->SetClock([&now] { return now; });
+        if (c.outline) {
+            view_->EnableOutline(true);
+        } else {
+            view_->SetHandMode(true);
+        }
+        MoveTo({100, 50});
+        view_->OnActivateView(true, view_.get(), view_.get());
+        now = activation + c.after;
+        target_.messages.clear();
+        QTest::mousePress(view_->viewport(), Qt::LeftButton, {}, {100, 50});
+        if (c.outline) {
+            EXPECT_EQ(target_.Of(WM_VIEW_TOOL_DOWN).size(), 1u);
+        } else {
+            EXPECT_EQ(view_->GetHandState() == CxView::HandState::Dragging, c.handled)
+                << c.after.count();
+        }
+        EXPECT_EQ(Captured(), c.handled) << c.after.count();
+        Release({100, 50});
+    }
+}
+
+TEST_F(InputTest, ActivationByAnotherViewSendsZoomAndScroll) {
+    Open(MakePicture(400, 300), {200, 100});
+    view_->ScrollTo(30, 20);
+    target_.messages.clear();
+    view_->OnActivateView(true, view_.get(), view_.get());
+    EXPECT_TRUE(target_.messages.empty());
+    view_->OnActivateView(true, view_.get(), nullptr);
+    EXPECT_EQ(target_.messages, (std::vector<Received>{
+                                    {WM_VIEW_ZOOM, 0, 1072693248, std::nullopt},
+                                    {WM_VIEW_SCROLL, 30, 20, std::nullopt},
+                                }));
+}
+
+TEST_F(InputTest, OutlineSizeKeepsToOddSizesInItsRange) {
+    Open(MakePicture(100, 80), {300, 200});
+    EXPECT_EQ(view_->GetOutlineSize(), 25);
+    view_->SetOutlineSize(24);
+    EXPECT_EQ(view_->GetOutlineSize(), 25);
+    view_->SetOutlineSize(23);
+    EXPECT_EQ(view_->GetOutlineSize(), 23);
+    view_->SetOutlineSize(53);
+    EXPECT_EQ(view_->GetOutlineSize(), 23);
+    view_->SetOutlineSizeRange(11, 101);
+    EXPECT_EQ(view_->GetOutlineSize(), 23);
+    view_->SetOutlineSizeRange(25, 51);
+    EXPECT_EQ(view_->GetOutlineSize(), 25);
+    view_->LockOutlineSize(true);
+    view_->SetOutlineSize(27);
+    view_->GrowOutline();
+    EXPECT_EQ(view_->GetOutlineSize(), 25);
+}
+
+TEST_F(InputTest, WheelResizesTheOutlineInOutlineMode) {
+    Open(MakePicture(400, 300), {200, 100});
+    view_->EnableOutline(true);
+    view_->SetOutlineSizeRange(5, 51);
+    view_->SetOutlineSize(49);
+    const QPoint at{100, 50};
+    MoveTo(at);
+    Wheel(view_->viewport(), at, 120);
+    EXPECT_EQ(view_->GetOutlineSize(), 51);
+    Wheel(view_->viewport(), at, 360);
+    EXPECT_EQ(view_->GetOutlineSize(), 51);
+    Wheel(view_->viewport(), at, -120);
+    EXPECT_EQ(view_->GetOutlineSize(), 49);
+    view_->LockOutlineSize(true);
+    Wheel(view_->viewport(), at, -120);
+    EXPECT_EQ(view_->GetOutlineSize(), 49);
+    EXPECT_EQ(view_->GetScrollPosition(), (ViewPoint{0, 0}));
+}
+
+TEST_F(InputTest, WheelAndKeysScrollOneLineStep) {
+    // Line step: min(400 / 10, 200 / 5) = 40 across, min(300 / 10, 100 / 5) = 20 down.
+    Open(MakePicture(400, 300), {200, 100});
+    const QPoint at{100, 50};
+    MoveTo(at);
+    Wheel(view_->viewport(), at, -120);
+    EXPECT_EQ(view_->GetScrollPosition(), (ViewPoint{0, 20}));
+    Wheel(view_->viewport(), at, -480, Qt::ControlModifier);
+    EXPECT_EQ(view_->GetScrollPosition(), (ViewPoint{40, 20}));
+    Wheel(view_->viewport(), at, 120);
+    EXPECT_EQ(view_->GetScrollPosition(), (ViewPoint{40, 0}));
+
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        ViewPoint scroll;
+    } keys[] = {
+        {Qt::Key_Right, {}, {80, 0}},         {Qt::Key_6, Qt::KeypadModifier, {120, 0}},
+        {Qt::Key_Down, {}, {120, 20}},        {Qt::Key_2, Qt::KeypadModifier, {120, 40}},
+        {Qt::Key_Left, {}, {80, 40}},         {Qt::Key_4, Qt::KeypadModifier, {40, 40}},
+        {Qt::Key_Up, {}, {40, 20}},           {Qt::Key_8, Qt::KeypadModifier, {40, 0}},
+        {Qt::Key_6, Qt::NoModifier, {40, 0}},
+    };
+    for (const auto& k : keys) {
+        QTest::keyClick(view_.get(), k.key, k.modifiers);
+        EXPECT_EQ(view_->GetScrollPosition(), k.scroll) << k.key;
+    }
+    QTest::keyClick(view_.get(), Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(view_->GetZoom(), 2.0);
+    QTest::keyClick(view_.get(), Qt::Key_Minus, Qt::KeypadModifier);
+    QTest::keyClick(view_.get(), Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(view_->GetZoom(), 0.75);
+}
+
+TEST_F(InputTest, TheCursorIsHiddenExactlyWhileTheOutlineShows) {
+    Open(MakePicture(100, 80), {300, 200});
+    MoveTo({150, 100});
+    view_->EnableOutline(true);
+    EXPECT_TRUE(view_->IsOutlineShown());
+    EXPECT_EQ(view_->viewport()->cursor().shape(), Qt::BlankCursor);
+    MoveTo({20, 20});
+    EXPECT_FALSE(view_->IsOutlineShown());
+    EXPECT_EQ(view_->viewport()->cursor().shape(), Qt::ArrowCursor);
+    MoveTo({160, 110});
+    EXPECT_TRUE(view_->IsOutlineShown());
+    EXPECT_EQ(view_->viewport()->cursor().shape(), Qt::BlankCursor);
+    // The Hand tool takes over: the outline goes and the cursor comes back.
+    view_->SetHandMode(true);
+    EXPECT_FALSE(view_->IsOutlineEnabled());
+    EXPECT_FALSE(view_->IsOutlineShown());
+    EXPECT_EQ(view_->viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(InputTest, TheOutlineSitsOnPixelCentresWhenZoomedIn) {
+    Open(MakePicture(100, 100), {200, 200}, ViewGeometry::kTopLeft);
+    view_->SetZoom(4.0);
+    view_->ScrollTo(0, 0);
+    Repaint();
+    view_->SetOutlineSize(7);
+    view_->EnableOutline(true);
+    // Image pixel (12, 13): display block 48..51 x 52..55, centre (50, 54).
+    MoveTo({49, 53});
+    ASSERT_TRUE(view_->IsOutlineShown());
+    const QImage with = Grab();
+    view_->EnableOutline(false);
+    const QImage without = Grab();
+    // Size 7 at zoom 4: D = 28, box 36..63 x 40..67, cross arm 2.
+    EXPECT_EQ(ChangedBounds(with, without), QRect(QPoint(36, 40), QPoint(63, 67)));
+    EXPECT_NE(with.pixel(50, 52), without.pixel(50, 52));
+    EXPECT_EQ(with.pixel(50, 51), without.pixel(50, 51));
+    EXPECT_NE(with.pixel(52, 54), without.pixel(52, 54));
+    EXPECT_EQ(with.pixel(53, 54), without.pixel(53, 54));
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "core/image.h"
+#include "gui/framework/cx_doc.h"
+#include "gui/framework/window_message.h"
+#include "gui/view/cx_view.h"
+#include "view/view_notifications.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One notification as the main window would receive it.
+struct Received {
+    int id = 0;
+    std::int32_t first = 0;
+    std::int32_t second = 0;
+    std::optional<std::string> text;
+    friend bool operator==(const Received&, const Received&) = default;
+};
+
+// Stands in for the main window: keeps every notification the view sends.
+class RecordingTarget : public QObject {
+public:
+    bool event(QEvent* event) override {
+        if (static_cast<int>(event->type()) < WM_VIEW_ZOOM ||
+            static_cast<int>(event->type()) > WM_VIEW_TOOL_UP) {
+            return QObject::event(event);
+        }
+        const auto* message = static_cast<const WindowMessage*>(event);
+        Received r{message->Id(), message->First(), message->Second(), std::nullopt};
+        if (message->Text() != nullptr) {
+            r.text = message->Text();
+        }
+        messages.push_back(r);
+        return true;
+    }
+    std::vector<Received> Of(int id) const {
+        std::vector<Received> found;
+        for (const Received& r : messages) {
+            if (r.id == id) {
+                found.push_back(r);
+            }
+        }
+        return found;
+    }
+    std::vector<int> Ids() const {
+        std::vector<int> ids;
+        for (const Received& r : messages) {
+            ids.push_back(r.id);
+        }
+        return ids;
+    }
+    std::vector<Received> messages;
+};
+
+// A view that lets the tests call its paint directly and keeps what each paint was asked for.
+class TestView : public CxView {
+public:
+    std::vector<QRegion> painted;
+
+    void OnDraw(QPainter& painter, const QRegion& invalid) override {
+        painted.push_back(invalid);
+        CxView::OnDraw(painter, invalid);
+    }
+};
+
+// The colour of picture pixel (x, y), top-down: every pixel of a small picture differs from
+// its neighbours.
+inline Rgba PatternColour(int x, int y) {
+    return {static_cast<std::uint8_t>(x * 7 + 3), static_cast<std::uint8_t>(y * 11 + 5),
+            static_cast<std::uint8_t>((x + y) * 5)};
+}
+
+// A 24-bit picture filled with PatternColour, or with one colour.
+inline CxImage MakePicture(int width, int height, std::optional<Rgba> colour = std::nullopt) {
+    CxImage picture;
+    EXPECT_TRUE(picture.Create(width, height, 24));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            picture.SetPixel(x, height - 1 - y, colour ? *colour : PatternColour(x, y));
+        }
+    }
+    return picture;
+}
+
+inline QRgb ToQRgb(Rgba c) {
+    return qRgb(c.red, c.green, c.blue);
+}
+
+// The smallest rectangle holding every pixel in which the two pictures differ.
+inline QRect ChangedBounds(const QImage& a, const QImage& b) {
+    QRect bounds;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return bounds;
+}
+
+// A shown view of `client` size (no frame, no bars: the client area) on a document that owns
+// the picture, reporting to a recording target.
+class ViewTest : public testing::Test {
+protected:
+    void Open(CxImage picture, QSize client, int alignment = ViewGeometry::kCentered) {
+        document_.OpenPicture(std::move(picture));
+        view_ = std::make_unique<TestView>();
+        view_->SetClock([this] { return now_; });
+        document_.AddView(view_.get());
+        view_->SetNotificationTarget(&target_);
+        view_->SetAlignment(alignment);
+        view_->resize(client);
+        view_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
+        view_->AttachImage(&document_.Picture());
+        Repaint();
+    }
+    // Paints now: the margins follow the last paint.
+    void Repaint() { view_->viewport()->repaint(); }
+    // The viewport painted afresh.
+    QImage Grab() {
+        return view_->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    // What the window shows now, pending repaints done: traces of earlier paints included.
+    QImage OnScreen() {
+        QApplication::processEvents();
+        return view_->screen()
+            ->grabWindow(view_->winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32)
+            .copy(view_->viewport()->geometry());
+    }
+    // Moves the pointer (the platform's and the event's) to a client point of the viewport.
+    void MoveTo(QPoint client) { QTest::mouseMove(view_->viewport(), client); }
+    // A press well after the window was activated.
+    void Press(QPoint client) {
+        now_ += std::chrono::seconds(1);
+        MoveTo(client);
+        QTest::mousePress(view_->viewport(), Qt::LeftButton, {}, client);
+    }
+    void Release(QPoint client) {
+        QTest::mouseRelease(view_->viewport(), Qt::LeftButton, {}, client);
+    }
+    bool Captured() const { return view_->HasCapture(); }
+    QColor Background() const { return view_->palette().color(QPalette::Dark); }
+
+    CxDoc document_;
+    RecordingTarget target_;
+    std::unique_ptr<TestView> view_;
+    std::chrono::steady_clock::time_point now_;
+};
