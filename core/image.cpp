@@ -81,6 +81,7 @@ void CxImage::Destroy() {
     palette_.clear();
     alpha_.clear();
     mask_.clear();
+    metadata_.reset();
 }
 
 void CxImage::CopyFrom(const CxImage& source) {
@@ -103,6 +104,7 @@ void CxImage::CopyFrom(const CxImage& source) {
     palette_ = source.palette_;
     alpha_ = source.alpha_;
     mask_ = source.mask_;
+    metadata_ = source.metadata_;
 }
 
 Rgba CxImage::PixelColor(int x, int y) const {

@@ -15,6 +15,16 @@ struct Rgba {
     friend bool operator==(const Rgba&, const Rgba&) = default;
 };
 
+// What a photo file says besides its pixels, kept from loading to saving so that a saved copy
+// keeps the camera data, the copyright and the colour profile: the EXIF block (a TIFF
+// structure, as after "Exif\0\0" in a JPEG), the XMP packet and the ICC profile. Tags that
+// describe the file's own layout are not kept.
+struct PictureMetadata {
+    std::vector<std::uint8_t> exif;
+    std::string xmp;
+    std::vector<std::uint8_t> icc;
+};
+
 // How the pixel block lies in memory, for painting it without a copy (a QImage can wrap it).
 // Rows are stored top-down, so `height` is negative as in a top-down DIB; `bits` points at
 // the top row. Palette images store one byte per pixel whatever their nominal depth.
@@ -94,6 +104,13 @@ public:
     int DpiX() const { return dpiX_; }
     void SetDpiX(int dpi) { dpiX_ = dpi; }
 
+    // The metadata of the file the picture came from, or null. Copies share it.
+    const PictureMetadata* Metadata() const { return metadata_.get(); }
+    const std::shared_ptr<const PictureMetadata>& MetadataShared() const { return metadata_; }
+    void SetMetadata(std::shared_ptr<const PictureMetadata> metadata) {
+        metadata_ = std::move(metadata);
+    }
+
     // Bottom-up row access: row 0 is the bottom line.
     std::uint8_t* RowPointer(int row) { return pixels_.get() + (height_ - 1 - row) * stride_; }
     const std::uint8_t* RowPointer(int row) const {
@@ -122,6 +139,7 @@ private:
     std::vector<Rgba> palette_;
     std::vector<std::uint8_t> alpha_;
     std::vector<std::uint8_t> mask_;
+    std::shared_ptr<const PictureMetadata> metadata_;
 };
 
 // Whether a picture of this size may be allocated at all: refuses sizes whose pixel memory

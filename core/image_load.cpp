@@ -1,5 +1,7 @@
 #include "core/codecs/decoders.h"
 #include "core/codecs/image_format.h"
+#include "core/codecs/metadata.h"
+#include "core/codecs/orientation.h"
 #include "core/image.h"
 
 #include <cstdio>
@@ -28,8 +30,8 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
     return !std::ferror(file.get());
 }
 
-bool Decode(FileBytes file, CxImage& image) {
-    switch (DetectImageFormat(file)) {
+bool Decode(FileBytes file, ImageFormat format, CxImage& image) {
+    switch (format) {
     case ImageFormat::Bmp:
         return DecodeBmp(file, image);
     case ImageFormat::Gif:
@@ -62,6 +64,18 @@ bool Decode(FileBytes file, CxImage& image) {
     return false;
 }
 
+// Photos keep their EXIF, XMP and ICC data for saving. JPEG and TIFF pictures are turned
+// upright by their EXIF orientation, as photo viewers show them; their decoders leave the
+// rows as stored.
+bool KeepMetadata(FileBytes file, ImageFormat format, CxImage& image) {
+    if (format != ImageFormat::Jpeg && format != ImageFormat::Png && format != ImageFormat::Tiff)
+        return true;
+    const bool turn = format != ImageFormat::Png;
+    FileMetadata metadata = ReadFileMetadata(file, turn);
+    image.SetMetadata(std::move(metadata.metadata));
+    return !turn || ApplyExifOrientation(image, metadata.orientation);
+}
+
 } // namespace
 
 bool CxImage::LoadFile(const std::string& path) {
@@ -69,7 +83,11 @@ bool CxImage::LoadFile(const std::string& path) {
     CxImage decoded;
     try {
         std::vector<std::uint8_t> bytes;
-        if (!ReadWholeFile(path, bytes) || !Decode(bytes, decoded) || !decoded.HasPixels())
+        if (!ReadWholeFile(path, bytes))
+            return false;
+        const ImageFormat format = DetectImageFormat(bytes);
+        if (!Decode(bytes, format, decoded) || !decoded.HasPixels() ||
+            !KeepMetadata(bytes, format, decoded))
             return false;
     } catch (const std::bad_alloc&) {
         return false;

@@ -57,15 +57,16 @@ void FillRow(const CxImage& image, int row, bool withAlpha, std::vector<std::uin
     }
 }
 
-void WriteHeader(png_structp png, png_infop info, const CxImage& image, bool withAlpha) {
+void WriteHeader(png_structp png, png_infop info, const CxImage& image, bool withAlpha,
+                 int interlace) {
     const auto width = static_cast<png_uint_32>(image.Width());
     const auto height = static_cast<png_uint_32>(image.Height());
     if (withAlpha) {
-        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, interlace,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     } else if (image.IsPalette()) {
         png_set_IHDR(png, info, width, height, image.BitsPerPixel(), PNG_COLOR_TYPE_PALETTE,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                     interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         std::vector<png_color> colours(image.PaletteSize());
         std::vector<png_byte> alphas(image.PaletteSize());
         bool translucent = false;
@@ -79,7 +80,7 @@ void WriteHeader(png_structp png, png_infop info, const CxImage& image, bool wit
         if (translucent)
             png_set_tRNS(png, info, alphas.data(), image.PaletteSize(), nullptr);
     } else {
-        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, interlace,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     }
     if (image.DpiX() > 0) {
@@ -90,7 +91,7 @@ void WriteHeader(png_structp png, png_infop info, const CxImage& image, bool wit
 
 } // namespace
 
-bool EncodePng(const CxImage& image, std::vector<std::uint8_t>& file) {
+bool EncodePng(const CxImage& image, std::vector<std::uint8_t>& file, bool interlace) {
     if (!image.HasPixels())
         return false;
     file.clear();
@@ -110,11 +111,15 @@ bool EncodePng(const CxImage& image, std::vector<std::uint8_t>& file) {
         return false;
     }
     png_set_write_fn(png, &file, AppendToMemory, NoFlush);
-    WriteHeader(png, info, image, withAlpha);
+    WriteHeader(png, info, image, withAlpha, interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE);
     png_write_info(png, info);
-    for (int y = 0; y < image.Height(); ++y) {
-        FillRow(image, image.Height() - 1 - y, withAlpha, row);
-        png_write_row(png, row.data());
+    // With Adam7 libpng takes every row once per pass and picks the pixels of the pass.
+    const int passes = interlace ? png_set_interlace_handling(png) : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < image.Height(); ++y) {
+            FillRow(image, image.Height() - 1 - y, withAlpha, row);
+            png_write_row(png, row.data());
+        }
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);

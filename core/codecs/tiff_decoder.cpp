@@ -305,6 +305,9 @@ bool DecodeTiff(FileBytes file, CxImage& image) {
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel);
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_PLANARCONFIG, &planar);
+    // Rows are taken as stored whatever the orientation tag says (libtiff's RGBA reader would
+    // apply only its flips); LoadFile turns every layout upright the same way.
+    TIFFSetField(tiff.get(), TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
 
     const bool indexed =
         samplesPerPixel == 1 && planar == PLANARCONFIG_CONTIG &&
