@@ -10,3 +10,4 @@ using Arguments = std::span<const std::string_view>;
 int RunInfo(Arguments arguments);
 int RunWire(Arguments arguments);
 int RunStamp(Arguments arguments);
+int RunConvert(Arguments arguments);

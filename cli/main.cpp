@@ -15,6 +15,7 @@ constexpr Command kCommands[] = {
     {"info", RunInfo},
     {"wire", RunWire},
     {"stamp", RunStamp},
+    {"convert", RunConvert},
 };
 
 } // namespace

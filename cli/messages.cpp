@@ -9,6 +9,10 @@ void PrintUsage() {
         "       mendora-cli wire IN OUT --size S --at X,Y [--at X,Y ...] [--mark] [--seed N]\n"
         "       mendora-cli stamp IN OUT --size S --target X,Y --pattern X,Y [--pattern X,Y ...]\n"
         "                         [--no-color-correction] [--cancel]\n"
+        "       mendora-cli convert IN OUT [--format bmp|gif|jpg|png|tif|tga|pcx]\n"
+        "                         [--quality 0..12] [--progressive] [--optimize]\n"
+        "                         [--gif-compression lzw|rle|none] [--png-interlace]\n"
+        "                         [--tiff-compression auto|none|lzw|jpeg]\n"
         "  info FILE   print the picture's size, depth and resolution\n"
         "  wire        one Wire stroke of tool size S (odd, 5..51): a press at the first point,\n"
         "              a drag through the others; --mark paints the detected wire red instead\n"
@@ -16,8 +20,11 @@ void PrintUsage() {
         "  stamp       one Stamp of tool size S (odd, 11..101): the target, a preview at each\n"
         "              pattern point, then the second click (or Esc with --cancel); colour\n"
         "              correction is on unless --no-color-correction\n"
-        "  Points are X,Y in picture pixels from the top left; OUT is written as PNG or BMP\n"
-        "  by its extension.\n",
+        "  convert     writes IN in another format: --format or else OUT's extension; JPEG\n"
+        "              (and JPEG inside TIFF) quality 0..12, default 10; TIFF auto is LZW with\n"
+        "              a predictor; a 24-bit picture saved as GIF is reduced to 256 colours\n"
+        "  Points are X,Y in picture pixels from the top left. OUT's format follows its\n"
+        "  extension: .bmp, .gif, .jpg, .jpeg, .png, .tif, .tiff, .tga or .pcx.\n",
         stderr);
 }
 

@@ -1,9 +1,8 @@
 #include "cli/retouch_arguments.h"
 
 #include "cli/messages.h"
-#include "core/codecs/encoders.h"
 #include "core/image.h"
-#include "core/safe_file.h"
+#include "core/image_save.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,17 +10,6 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
-
-namespace {
-
-std::string LowerExtension(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
-
-} // namespace
 
 std::optional<long> ParseInteger(std::string_view text) {
     long value = 0;
@@ -71,17 +59,19 @@ bool CheckPointOnPicture(const PicturePoint& point, int width, int height) {
 }
 
 bool IsWritablePictureName(const std::string& path) {
-    const std::string extension = LowerExtension(path);
-    return extension == ".png" || extension == ".bmp";
+    return SaveFormatFromPath(path).has_value();
 }
 
-int WritePicture(const CxImage& picture, const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    const bool encoded =
-        LowerExtension(path) == ".png" ? EncodePng(picture, bytes) : EncodeBmp(picture, bytes);
-    std::string error = "the picture does not fit the format";
-    if (encoded && WriteFileSafely(path, bytes, error))
+int WritePicture(const CxImage& picture, const std::string& path, ImageFormat format,
+                 const SaveOptions& options) {
+    std::string error;
+    if (SaveImageFile(picture, path, format, options, error))
         return 0;
     std::fprintf(stderr, "mendora-cli: cannot write \"%s\": %s\n", path.c_str(), error.c_str());
     return 1;
+}
+
+int WritePicture(const CxImage& picture, const std::string& path) {
+    return WritePicture(picture, path, SaveFormatFromPath(path).value_or(ImageFormat::Png),
+                        SaveOptions{});
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "cli/commands.h"
+#include "core/codecs/image_format.h"
+#include "core/codecs/save_options.h"
 
 #include <optional>
 #include <string>
@@ -30,8 +32,14 @@ int UsageError(const std::string& message);
 // Warns that the tool ignores a point off the picture; true when the point is on it.
 bool CheckPointOnPicture(const PicturePoint& point, int width, int height);
 
-// OUT must end in .png or .bmp (any case): the encoders we have.
+// The extensions OUT may end in (any case), for the usage messages.
+inline constexpr const char* kWritableExtensions =
+    ".bmp, .gif, .jpg, .jpeg, .png, .tif, .tiff, .tga or .pcx";
+// OUT names a format we can write by its extension.
 bool IsWritablePictureName(const std::string& path);
-// Writes the picture as PNG or BMP by the name's extension, safely; on failure prints why and
-// returns exit code 1, else 0.
+// Writes the picture in `format`, safely; on failure prints why and returns exit code 1,
+// else 0.
+int WritePicture(const CxImage& picture, const std::string& path, ImageFormat format,
+                 const SaveOptions& options);
+// The same in the format of the name's extension, with the default options.
 int WritePicture(const CxImage& picture, const std::string& path);

@@ -73,7 +73,8 @@ std::optional<std::string> ParseStamp(Arguments arguments, StampRequest& request
     request.size = *size;
     request.target = *target;
     if (!IsWritablePictureName(request.out))
-        return "the output must be a .png or .bmp file, not \"" + request.out + "\"";
+        return "the output must end in " + std::string(kWritableExtensions) + ", not \"" +
+               request.out + "\"";
     return std::nullopt;
 }
 

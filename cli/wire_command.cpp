@@ -66,7 +66,8 @@ std::optional<std::string> ParseWire(Arguments arguments, WireRequest& request) 
     request.out = files[1];
     request.size = *size;
     if (!IsWritablePictureName(request.out))
-        return "the output must be a .png or .bmp file, not \"" + request.out + "\"";
+        return "the output must end in " + std::string(kWritableExtensions) + ", not \"" +
+               request.out + "\"";
     return std::nullopt;
 }
 

@@ -1,9 +1,11 @@
 #include "run_cli.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,10 @@ std::string Slurp(const std::string& path) {
 } // namespace
 
 CliResult RunCli(const std::vector<std::string>& arguments) {
+    return RunCli(arguments, CliRestriction{});
+}
+
+CliResult RunCli(const std::vector<std::string>& arguments, const CliRestriction& restriction) {
     const auto folder =
         std::filesystem::path(testing::TempDir()) / ("mendora-cli-run-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
@@ -29,6 +35,15 @@ CliResult RunCli(const std::vector<std::string>& arguments) {
     if (child == 0) {
         std::freopen(out.c_str(), "w", stdout);
         std::freopen(err.c_str(), "w", stderr);
+        if (restriction.maxFileBytes >= 0) {
+            std::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
+            const rlimit limit{static_cast<rlim_t>(restriction.maxFileBytes),
+                               static_cast<rlim_t>(restriction.maxFileBytes)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (restriction.unprivileged && geteuid() == 0 &&
+            (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(126);
         std::vector<char*> argv{const_cast<char*>(MENDORA_CLI)};
         for (const std::string& a : arguments)
             argv.push_back(const_cast<char*>(a.c_str()));

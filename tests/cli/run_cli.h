@@ -11,4 +11,12 @@ struct CliResult {
 };
 
 CliResult RunCli(const std::vector<std::string>& arguments);
+
+// Holds a run back so that writing fails on purpose.
+struct CliRestriction {
+    long maxFileBytes = -1;    // a file size limit: writing past it fails
+    bool unprivileged = false; // run as nobody when the tests run as root, so that folder
+                               // permissions apply
+};
+CliResult RunCli(const std::vector<std::string>& arguments, const CliRestriction& restriction);
 std::string CoreFixture(const std::string& name);

@@ -127,7 +127,7 @@ TEST(WireCommand, BadArgumentsGiveAMessageAndExitCode2WithNothingWritten) {
         {{"wire", in, "--size", "25", "--at", "5,5"}, "an input and an output"},
         {{"wire", in, out, "--size", "25", "--at", "5,5", "--fast"}, "unknown option"},
         {{"wire", in, out, "--size", "25", "--at", "5,5", "--seed", "-1"}, "seed"},
-        {{"wire", in, out + ".jpg", "--size", "25", "--at", "5,5"}, ".png or .bmp"},
+        {{"wire", in, out + ".jpg2", "--size", "25", "--at", "5,5"}, ".tga or .pcx"},
     };
     for (const auto& [arguments, message] : cases) {
         const CliResult r = RunCli(arguments);
@@ -135,7 +135,7 @@ TEST(WireCommand, BadArgumentsGiveAMessageAndExitCode2WithNothingWritten) {
         EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("usage:"), std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(out)) << message;
-        EXPECT_FALSE(std::filesystem::exists(out + ".jpg"));
+        EXPECT_FALSE(std::filesystem::exists(out + ".jpg2"));
     }
 }
 
