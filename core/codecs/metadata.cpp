@@ -108,7 +108,9 @@ bool EmbedMetadata(const PictureMetadata& metadata, int width, int height,
                 image->setXmpData(xmp);
             }
         }
-        if (!metadata.icc.empty()) {
+        // A PNG encoder writes the profile itself (see EncodePng).
+        if (!metadata.icc.empty() && !image->iccProfileDefined() &&
+            image->mimeType() != "image/png") {
             Exiv2::DataBuf icc(metadata.icc.data(), static_cast<long>(metadata.icc.size()));
             image->setIccProfile(icc, false);
         }

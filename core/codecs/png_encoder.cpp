@@ -87,6 +87,11 @@ void WriteHeader(png_structp png, png_infop info, const CxImage& image, bool wit
         const auto perMetre = static_cast<png_uint_32>(image.DpiX() / 0.0254 + 0.5);
         png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
     }
+    // The colour profile goes in here rather than through Exiv2, which would write the chunk
+    // without the name PNG requires. libpng leaves out a profile it finds unfit.
+    if (const PictureMetadata* metadata = image.Metadata(); metadata && !metadata->icc.empty())
+        png_set_iCCP(png, info, "ICC Profile", PNG_COMPRESSION_TYPE_BASE, metadata->icc.data(),
+                     static_cast<png_uint_32>(metadata->icc.size()));
 }
 
 } // namespace
@@ -111,6 +116,7 @@ bool EncodePng(const CxImage& image, std::vector<std::uint8_t>& file, bool inter
         return false;
     }
     png_set_write_fn(png, &file, AppendToMemory, NoFlush);
+    png_set_benign_errors(png, 1);
     WriteHeader(png, info, image, withAlpha, interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE);
     png_write_info(png, info);
     // With Adam7 libpng takes every row once per pass and picks the pixels of the pass.
