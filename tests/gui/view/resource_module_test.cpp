@@ -36,6 +36,10 @@ TEST(ResourceModule, MissingModuleIsEmpty) {
 
 TEST(ResourceModuleDeathTest, MissingModuleTellsTheUserAndEndsTheProgramAsFailed) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The program ends without tearing Qt down, so the font library's caches are still held;
+    // the leak checker of a sanitizer build would count them and change the exit code.
+    const QByteArray asanOptions = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", asanOptions + (asanOptions.isEmpty() ? "" : ":") + "detect_leaks=0");
     EXPECT_EXIT(
         {
             // Reads the message box the user would see, then presses its OK button.
@@ -51,4 +55,5 @@ TEST(ResourceModuleDeathTest, MissingModuleTellsTheUserAndEndsTheProgramAsFailed
         },
         testing::ExitedWithCode(kExitResourceModuleMissing),
         "box: Can't load OrbelleRes_eng.dll from program working directory. icon 3");
+    qputenv("ASAN_OPTIONS", asanOptions);
 }
