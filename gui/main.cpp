@@ -54,7 +54,6 @@ int main(int argc, char** argv) {
     }
     view.show();
     view.OnInitialUpdate();
-    view.OnActivateView(true, &view, nullptr);
     if (document.Picture().HasPixels()) {
         view.AttachImage(&document.Picture());
         if (options.IsFitImageWhenOpen) {
