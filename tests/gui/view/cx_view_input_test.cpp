@@ -296,4 +296,21 @@ TEST_F(InputTest, TheOutlineSitsOnPixelCentresWhenZoomedIn) {
     EXPECT_EQ(with.pixel(53, 54), without.pixel(53, 54));
 }
 
+TEST_F(InputTest, ZoomingUpdatesTheHandAndThePointerAtOnce) {
+    Open(MakePicture(400, 300), {200, 100});
+    view_->SetHandMode(true);
+    MoveTo({100, 50});
+    ASSERT_EQ(view_->GetHandState(), CxView::HandState::Hover);
+    target_.messages.clear();
+    view_->SetZoom(0.25); // 100 x 75: fits, centred at (50, 12)
+    EXPECT_EQ(view_->GetHandState(), CxView::HandState::Idle);
+    EXPECT_EQ(view_->viewport()->cursor().shape(), Qt::ArrowCursor);
+    // The pointer's picture point follows without a move; the client point is not sent.
+    EXPECT_EQ(target_.Ids(),
+              (std::vector<int>{WM_VIEW_DISPLAY_POS, WM_VIEW_IMAGE_POS, WM_VIEW_PIXEL_TEXT,
+                                WM_VIEW_INFO_TEXT, WM_VIEW_ZOOM}));
+    EXPECT_EQ(target_.Of(WM_VIEW_IMAGE_POS)[0],
+              (Received{WM_VIEW_IMAGE_POS, 20000, 15200, std::nullopt}));
+}
+
 } // namespace
