@@ -172,6 +172,8 @@ private:
     bool focusTaken_ = false;
 
     const HandCursors& cursors_;
+    enum class ViewCursor { Arrow, None, OpenHand, GrabHand };
+    ViewCursor appliedCursor_ = ViewCursor::Arrow;
     bool handMode_ = false;
     HandState handState_ = HandState::Idle;
     QPoint dragAnchor_;

@@ -115,16 +115,31 @@ void CxView::RefreshPointerState() {
 }
 
 // The cursor follows the state: none while the outline stands in for it, the hands over a
-// picture that can be dragged, the arrow otherwise.
+// picture that can be dragged, the arrow otherwise. Set only when it changes, as every
+// pointer move asks.
 void CxView::ApplyCursor() {
-    if (outlineShown_) {
-        viewport()->setCursor(Qt::BlankCursor);
-    } else if (handMode_ && handState_ == HandState::Dragging) {
-        viewport()->setCursor(cursors_.grab);
-    } else if (handMode_ && handState_ == HandState::Hover) {
-        viewport()->setCursor(cursors_.open);
-    } else {
+    const ViewCursor cursor = outlineShown_                       ? ViewCursor::None
+                              : !handMode_                        ? ViewCursor::Arrow
+                              : handState_ == HandState::Dragging ? ViewCursor::GrabHand
+                              : handState_ == HandState::Hover    ? ViewCursor::OpenHand
+                                                                  : ViewCursor::Arrow;
+    if (cursor == appliedCursor_) {
+        return;
+    }
+    appliedCursor_ = cursor;
+    switch (cursor) {
+    case ViewCursor::Arrow:
         viewport()->unsetCursor();
+        break;
+    case ViewCursor::None:
+        viewport()->setCursor(Qt::BlankCursor);
+        break;
+    case ViewCursor::OpenHand:
+        viewport()->setCursor(cursors_.open);
+        break;
+    case ViewCursor::GrabHand:
+        viewport()->setCursor(cursors_.grab);
+        break;
     }
 }
 
