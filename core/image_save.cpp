@@ -118,8 +118,30 @@ bool EncodeImage(const CxImage& image, ImageFormat format, const SaveOptions& op
     return true;
 }
 
+namespace {
+
+// A JPEG without metadata goes to the file while it is encoded: big photos are the common
+// case, and the disk then writes while the encoder still works.
+bool SaveJpegStreaming(const CxImage& image, const std::string& path, const SaveOptions& options,
+                       std::string& error) {
+    SafeFile file(path);
+    const ByteSink write = [&file](std::span<const std::uint8_t> piece) {
+        return file.Write(piece);
+    };
+    if (EncodeJpeg(image, write, options.jpegQuality, options.jpegFormatType,
+                   options.jpegOptimize) &&
+        file.Commit())
+        return true;
+    error = !file.Error().empty() ? file.Error() : "the picture does not fit the format";
+    return false;
+}
+
+} // namespace
+
 bool SaveImageFile(const CxImage& image, const std::string& path, ImageFormat format,
                    const SaveOptions& options, std::string& error) {
+    if (format == ImageFormat::Jpeg && image.HasPixels() && image.Metadata() == nullptr)
+        return SaveJpegStreaming(image, path, options, error);
     std::vector<std::uint8_t> file;
     return EncodeImage(image, format, options, file, error) && WriteFileSafely(path, file, error);
 }

@@ -3,6 +3,8 @@
 #include "core/codecs/save_options.h"
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <vector>
 
 class CxImage;
@@ -18,6 +20,11 @@ bool EncodeBmp(const CxImage& image, std::vector<std::uint8_t>& file); // drops 
 // Palette pictures that are gray ramps become gray JPEGs; the alpha plane is dropped.
 bool EncodeJpeg(const CxImage& image, std::vector<std::uint8_t>& file, int qualityNumber,
                 JpegFormatType type, bool optimize);
+// Receives an encoder's output piece by piece; false stops the encoder, which then fails.
+using ByteSink = std::function<bool(std::span<const std::uint8_t>)>;
+// The same JPEG handed out as it is made, so that writing the file overlaps encoding.
+bool EncodeJpeg(const CxImage& image, const ByteSink& sink, int qualityNumber, JpegFormatType type,
+                bool optimize);
 // 24-bit pictures must be reduced to a palette first (ReduceToPalette). An alpha plane or a
 // palette entry with alpha below 128 makes one index transparent.
 bool EncodeGif(const CxImage& image, std::vector<std::uint8_t>& file, GifCompression compression);

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
-#include <cstdlib>
 
+#include <jerror.h>
 #include <jpeglib.h>
 
 namespace {
@@ -19,6 +19,34 @@ struct ErrorManager {
     std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
 }
 void Quiet(j_common_ptr, int) {}
+
+// libjpeg's output goes to the sink in pieces of one buffer.
+struct SinkDestination {
+    jpeg_destination_mgr base;
+    const ByteSink* sink;
+    std::vector<std::uint8_t> buffer;
+};
+
+void StartSink(j_compress_ptr info) {
+    auto* d = reinterpret_cast<SinkDestination*>(info->dest);
+    d->base.next_output_byte = d->buffer.data();
+    d->base.free_in_buffer = d->buffer.size();
+}
+
+boolean PassFullBuffer(j_compress_ptr info) {
+    auto* d = reinterpret_cast<SinkDestination*>(info->dest);
+    if (!(*d->sink)(d->buffer))
+        ERREXIT(info, JERR_FILE_WRITE);
+    StartSink(info);
+    return TRUE;
+}
+
+void PassRest(j_compress_ptr info) {
+    auto* d = reinterpret_cast<SinkDestination*>(info->dest);
+    const std::size_t used = d->buffer.size() - d->base.free_in_buffer;
+    if (used > 0 && !(*d->sink)(std::span<const std::uint8_t>(d->buffer.data(), used)))
+        ERREXIT(info, JERR_FILE_WRITE);
+}
 
 bool IsGrayPalette(const CxImage& image) {
     for (int i = 0; i < image.PaletteSize(); ++i) {
@@ -74,12 +102,12 @@ void WriteRows(jpeg_compress_struct& info, const CxImage& image, bool gray,
 
 // Everything that libjpeg may leave through longjmp lives in the caller's frame.
 bool EncodeInto(jpeg_compress_struct& info, ErrorManager& errors, const CxImage& image,
-                int qualityNumber, JpegFormatType type, bool optimize, unsigned char*& buffer,
-                unsigned long& size, std::vector<std::uint8_t>& converted) {
+                int qualityNumber, JpegFormatType type, bool optimize, SinkDestination& destination,
+                std::vector<std::uint8_t>& converted) {
     if (setjmp(errors.jump))
         return false;
     jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &buffer, &size);
+    info.dest = &destination.base;
     const bool gray = image.IsPalette() && IsGrayPalette(image);
     SetUp(info, image, gray, qualityNumber, type, optimize);
     if (image.IsPalette())
@@ -92,8 +120,8 @@ bool EncodeInto(jpeg_compress_struct& info, ErrorManager& errors, const CxImage&
 
 } // namespace
 
-bool EncodeJpeg(const CxImage& image, std::vector<std::uint8_t>& file, int qualityNumber,
-                JpegFormatType type, bool optimize) {
+bool EncodeJpeg(const CxImage& image, const ByteSink& sink, int qualityNumber, JpegFormatType type,
+                bool optimize) {
     if (!image.HasPixels() || image.Width() > JPEG_MAX_DIMENSION ||
         image.Height() > JPEG_MAX_DIMENSION)
         return false;
@@ -102,14 +130,25 @@ bool EncodeJpeg(const CxImage& image, std::vector<std::uint8_t>& file, int quali
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = FailEncode;
     errors.base.emit_message = Quiet;
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
+    SinkDestination destination{};
+    destination.base.init_destination = StartSink;
+    destination.base.empty_output_buffer = PassFullBuffer;
+    destination.base.term_destination = PassRest;
+    destination.sink = &sink;
+    destination.buffer.resize(256 * 1024);
     std::vector<std::uint8_t> converted;
     const bool ok =
-        EncodeInto(info, errors, image, qualityNumber, type, optimize, buffer, size, converted);
+        EncodeInto(info, errors, image, qualityNumber, type, optimize, destination, converted);
     jpeg_destroy_compress(&info);
-    if (ok)
-        file.assign(buffer, buffer + size);
-    std::free(buffer);
     return ok;
+}
+
+bool EncodeJpeg(const CxImage& image, std::vector<std::uint8_t>& file, int qualityNumber,
+                JpegFormatType type, bool optimize) {
+    file.clear();
+    const ByteSink append = [&file](std::span<const std::uint8_t> piece) {
+        file.insert(file.end(), piece.begin(), piece.end());
+        return true;
+    };
+    return EncodeJpeg(image, append, qualityNumber, type, optimize);
 }

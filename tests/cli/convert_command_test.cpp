@@ -165,18 +165,26 @@ TEST(ConvertCommand, AFailedReadOrWriteLeavesTheExistingFileIntact) {
     EXPECT_EQ(unreadable.exitCode, 1);
     EXPECT_EQ(unreadable.err, "Can't open file \"rgb.png.rgba\" or unknown format::\n");
 
-    // The disk fills up halfway through the file.
+    // The disk fills up halfway through the file, for a file written at once and for a JPEG
+    // written while it is encoded.
     CxImage big;
-    ASSERT_TRUE(big.Create(300, 200, 24));
+    ASSERT_TRUE(big.Create(600, 400, 24));
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 600; ++x)
+            Put(big, x, y,
+                {static_cast<std::uint8_t>(x * y), static_cast<std::uint8_t>(x ^ y), 9, 255});
     const std::string in = TemporaryPicturePath("big.png");
     WritePng(big, in);
     CliRestriction smallDisk;
-    smallDisk.maxFileBytes = 4096;
-    const CliResult full = RunCli({"convert", in, out}, smallDisk);
-    EXPECT_EQ(full.exitCode, 1);
-    EXPECT_NE(full.err.find("cannot write"), std::string::npos) << full.err;
-    EXPECT_EQ(FileText(out), "earlier contents");
-    ExpectNoLeftovers(folder);
+    smallDisk.maxFileBytes = 8192;
+    for (const std::string& target : {out, TemporaryPicturePath("existing.jpg")}) {
+        std::ofstream(target) << "earlier contents";
+        const CliResult full = RunCli({"convert", in, target}, smallDisk);
+        EXPECT_EQ(full.exitCode, 1) << target;
+        EXPECT_NE(full.err.find("cannot write"), std::string::npos) << full.err;
+        EXPECT_EQ(FileText(target), "earlier contents");
+        ExpectNoLeftovers(folder);
+    }
 
     // A folder we may not write into.
     const std::string locked = TemporaryPicturePath("locked");

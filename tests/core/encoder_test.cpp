@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -118,6 +119,61 @@ TEST(WriteFileSafely, ReplacesTheTargetOrLeavesItAsItWas) {
         ++entries;
     }
     EXPECT_EQ(entries, 2); // picture.png and blocked.png only
+    std::filesystem::remove_all(folder);
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+TEST(WriteFileSafely, NewFilesGetTheUsualModeAndReplacedFilesKeepTheirs) {
+    const std::string folder = TemporaryPath("modes");
+    std::filesystem::create_directory(folder);
+    const std::vector<std::uint8_t> bytes{1, 2, 3};
+    std::string error;
+    const mode_t saved = umask(022);
+    for (const auto& [mask, mode] :
+         {std::pair<mode_t, mode_t>{022, 0644}, {027, 0640}, {077, 0600}}) {
+        umask(mask);
+        const std::string path = folder + "/new-" + std::to_string(mask) + ".png";
+        ASSERT_TRUE(WriteFileSafely(path, bytes, error)) << error;
+        EXPECT_EQ(ModeOf(path), mode) << "umask " << mask;
+    }
+    umask(022);
+    const std::string kept = folder + "/kept.png";
+    ASSERT_TRUE(WriteFileSafely(kept, bytes, error)) << error;
+    chmod(kept.c_str(), 0604);
+    ASSERT_TRUE(WriteFileSafely(kept, bytes, error)) << error;
+    EXPECT_EQ(ModeOf(kept), 0604u);
+    umask(saved);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SafeFile, OnlyACommitReplacesTheTarget) {
+    const std::string folder = TemporaryPath("uncommitted");
+    std::filesystem::create_directory(folder);
+    const std::string target = folder + "/picture.jpg";
+    std::string error;
+    ASSERT_TRUE(WriteFileSafely(target, std::vector<std::uint8_t>{7}, error)) << error;
+    {
+        SafeFile file(target);
+        const std::vector<std::uint8_t> half(600 * 1024, 1); // past a writeback step
+        EXPECT_TRUE(file.Write(half));
+        // Destroyed without Commit, as when an encoder fails halfway.
+    }
+    EXPECT_EQ(std::filesystem::file_size(target), 1u);
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+    SafeFile missing(folder + "/no/such/folder.jpg");
+    EXPECT_FALSE(missing.Write(std::vector<std::uint8_t>{1}));
+    EXPECT_FALSE(missing.Commit());
+    EXPECT_FALSE(missing.Error().empty());
     std::filesystem::remove_all(folder);
 }
 
