@@ -72,9 +72,11 @@ struct Scene {
     RecordingView view;
 };
 
+// Made in main, after the application and gone before it.
+Scene* theScene = nullptr;
+
 Scene& TheScene() {
-    static Scene scene;
-    return scene;
+    return *theScene;
 }
 
 void ViewRepaint(benchmark::State& state, double zoom) {
@@ -156,6 +158,8 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
+    Scene scene;
+    theScene = &scene;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
