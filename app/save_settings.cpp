@@ -1,0 +1,39 @@
+#include "app/save_settings.h"
+
+SaveOptions SaveOptionsFromSettings(const COptions& options) {
+    SaveOptions save;
+    save.jpegQuality = options.SaveJPEGQuality;
+    save.jpegFormatType =
+        options.SaveJPEGFormatType == 1 ? JpegFormatType::Progressive : JpegFormatType::Baseline;
+    save.jpegOptimize = options.IsSaveJPEGOptimize;
+    const int gif = options.SaveGIFCompression;
+    save.gifCompression =
+        gif >= 0 && gif <= 2 ? static_cast<GifCompression>(gif) : GifCompression::Lzw;
+    save.pngInterlace = options.IsSavePNGInterlace;
+    const int tiff = options.SaveTIFCompression;
+    save.tiffCompression =
+        tiff >= 0 && tiff <= 3 ? static_cast<TiffCompression>(tiff) : TiffCompression::Auto;
+    save.tiffJpegQuality = options.SaveTIF_JPEGQuality;
+    return save;
+}
+
+std::optional<ImageFormat> SaveFormatFromId(int formatId) {
+    switch (formatId) {
+    case 1:
+        return ImageFormat::Bmp;
+    case 2:
+        return ImageFormat::Gif;
+    case 3:
+        return ImageFormat::Jpeg;
+    case 4:
+        return ImageFormat::Png;
+    case 6:
+        return ImageFormat::Tiff;
+    case 7:
+        return ImageFormat::Tga;
+    case 8:
+        return ImageFormat::Pcx;
+    default:
+        return std::nullopt;
+    }
+}
