@@ -22,16 +22,18 @@ inline PixelBuffer ReadPixels(const CxImage& image) {
     buffer.width = image.Width();
     buffer.height = image.Height();
     buffer.colours.resize(static_cast<std::size_t>(buffer.width) * buffer.height);
+    const bool palette = image.IsPalette();
     for (int y = 0; y < buffer.height; ++y) {
         const std::uint8_t* row = image.RowPointer(y);
         Rgba* out = buffer.colours.data() + static_cast<std::size_t>(y) * buffer.width;
-        for (int x = 0; x < buffer.width; ++x) {
-            if (image.IsPalette()) {
+        if (palette) {
+            for (int x = 0; x < buffer.width; ++x) {
                 out[x] = image.PaletteColor(row[x]);
                 out[x].alpha = 255;
-            } else {
-                out[x] = {row[3 * x + 2], row[3 * x + 1], row[3 * x], 255};
             }
+        } else {
+            for (int x = 0; x < buffer.width; ++x)
+                out[x] = {row[3 * x + 2], row[3 * x + 1], row[3 * x], 255};
         }
     }
     return buffer;

@@ -5,20 +5,21 @@
 
 namespace {
 
-struct Sobel {
-    int gx = 0;
-    int gy = 0;
-};
-
-// Sobel of one channel around (x, y); `channel` picks red, green or blue of an Rgba.
-template <std::uint8_t Rgba::*channel> Sobel ChannelSobel(const PixelBuffer& c, int x, int y) {
-    auto at = [&](int px, int py) { return static_cast<int>(c.At(px, py).*channel); };
-    Sobel s;
-    s.gx = at(x + 1, y - 1) + 2 * at(x + 1, y) + at(x + 1, y + 1) - at(x - 1, y - 1) -
-           2 * at(x - 1, y) - at(x - 1, y + 1);
-    s.gy = at(x - 1, y + 1) + 2 * at(x, y + 1) + at(x + 1, y + 1) - at(x - 1, y - 1) -
-           2 * at(x, y - 1) - at(x + 1, y - 1);
-    return s;
+// The column parts of the Sobel kernels for columns first..last of a row, per channel: smooth
+// is below + 2 centre + above, rise is above - below. The restrict qualifiers promise that the
+// six planes overlap neither each other nor the colours, which lets the loop be vectorized.
+void ColumnParts(const Rgba* __restrict below, const Rgba* __restrict centre,
+                 const Rgba* __restrict above, int first, int last, int* __restrict smoothRed,
+                 int* __restrict smoothGreen, int* __restrict smoothBlue, int* __restrict riseRed,
+                 int* __restrict riseGreen, int* __restrict riseBlue) {
+    for (int x = first; x <= last; ++x) {
+        smoothRed[x] = below[x].red + 2 * centre[x].red + above[x].red;
+        smoothGreen[x] = below[x].green + 2 * centre[x].green + above[x].green;
+        smoothBlue[x] = below[x].blue + 2 * centre[x].blue + above[x].blue;
+        riseRed[x] = above[x].red - below[x].red;
+        riseGreen[x] = above[x].green - below[x].green;
+        riseBlue[x] = above[x].blue - below[x].blue;
+    }
 }
 
 } // namespace
@@ -34,15 +35,31 @@ void ColourGradient(const PixelBuffer& colours, GradientGrid& grid, int left, in
     grid.rows = height;
     grid.cols = width;
     grid.cells.assign(static_cast<std::size_t>(width) * height, 0);
-    for (int y = std::max(bottom, 1); y <= std::min(top, height - 2); ++y) {
-        for (int x = std::max(left, 1); x <= std::min(right, width - 2); ++x) {
-            const Sobel r = ChannelSobel<&Rgba::red>(colours, x, y);
-            const Sobel g = ChannelSobel<&Rgba::green>(colours, x, y);
-            const Sobel b = ChannelSobel<&Rgba::blue>(colours, x, y);
-            const int squares =
-                r.gx * r.gx + r.gy * r.gy + g.gx * g.gx + g.gy * g.gy + b.gx * b.gx + b.gy * b.gy;
-            grid.cells[static_cast<std::size_t>(y) * width + x] =
-                static_cast<std::int16_t>(std::sqrt(double(squares)) + 0.5); // truncated
+    left = std::max(left, 1);
+    right = std::min(right, width - 2);
+    bottom = std::max(bottom, 1);
+    top = std::min(top, height - 2);
+    if (left > right || bottom > top)
+        return;
+
+    // The Sobel kernels split into the column parts and a row part: gx = smooth(x+1) -
+    // smooth(x-1) and gy = rise(x-1) + 2 rise(x) + rise(x+1). Same integers, fewer reads.
+    std::vector<int> planes(6 * static_cast<std::size_t>(width));
+    int* smooth[3] = {planes.data(), planes.data() + width, planes.data() + 2 * width};
+    int* rise[3] = {planes.data() + 3 * width, planes.data() + 4 * width,
+                    planes.data() + 5 * width};
+    for (int y = bottom; y <= top; ++y) {
+        ColumnParts(&colours.At(0, y - 1), &colours.At(0, y), &colours.At(0, y + 1), left - 1,
+                    right + 1, smooth[0], smooth[1], smooth[2], rise[0], rise[1], rise[2]);
+        std::int16_t* out = grid.cells.data() + static_cast<std::size_t>(y) * width;
+        for (int x = left; x <= right; ++x) {
+            auto squares = [&](int k) {
+                const int gx = smooth[k][x + 1] - smooth[k][x - 1];
+                const int gy = rise[k][x - 1] + 2 * rise[k][x] + rise[k][x + 1];
+                return gx * gx + gy * gy;
+            };
+            const int sum = squares(0) + squares(1) + squares(2);
+            out[x] = static_cast<std::int16_t>(std::sqrt(double(sum)) + 0.5); // truncated
         }
     }
 }
@@ -59,27 +76,32 @@ void BoxMean(const std::vector<std::uint8_t>& grays, int width, int height, int 
              FloatGrid& grid) {
     const int h = window / 2;
 
-    // Summed-area table of gray values, in single precision as the thresholds were tuned.
-    std::vector<float> table(static_cast<std::size_t>(width) * height);
-    auto sat = [&](int x, int y) -> float& {
-        return table[static_cast<std::size_t>(y) * width + x];
-    };
+    // Summed-area table of gray values, in single precision as the thresholds were tuned. A row
+    // and a column of zeros in front stand for the terms left of and below the picture, which
+    // count as 0: the sums come out the same, without a test per term.
+    const std::size_t stride = static_cast<std::size_t>(width) + 1;
+    std::vector<float> table(stride * (height + 1), 0.0f);
+    auto sat = [&](int x, int y) { return table.data() + (y + 1) * stride + (x + 1); };
     for (int y = 0; y < height; ++y) {
+        const std::uint8_t* gray = grays.data() + static_cast<std::size_t>(y) * width;
+        const float* below = sat(0, y - 1);
+        float* row = sat(0, y);
         float running = 0.0f;
         for (int x = 0; x < width; ++x) {
-            running += static_cast<float>(grays[static_cast<std::size_t>(y) * width + x]);
-            sat(x, y) = y == 0 ? running : sat(x, y - 1) + running;
+            running += static_cast<float>(gray[x]);
+            row[x] = below[x] + running;
         }
     }
-    auto term = [&](int x, int y) { return x < 0 || y < 0 ? 0.0f : sat(x, y); };
 
     grid.Resize(height, width);
     const float area = static_cast<float>(window * window);
     for (int y = h; y <= height - h - 1; ++y) {
+        const float* top = sat(0, y + h);
+        const float* bottom = sat(0, y - h - 1);
+        float* out = &grid.At(y, 0);
         for (int x = h; x <= width - h - 1; ++x) {
-            const float sum = term(x + h, y + h) - term(x + h, y - h - 1) - term(x - h - 1, y + h) +
-                              term(x - h - 1, y - h - 1);
-            grid.At(y, x) = static_cast<float>(static_cast<int>(sum / area)); // truncated
+            const float sum = top[x + h] - bottom[x + h] - top[x - h - 1] + bottom[x - h - 1];
+            out[x] = static_cast<float>(static_cast<int>(sum / area)); // truncated
         }
     }
 }

@@ -49,17 +49,28 @@ void AppendSeconds(std::string& timing, const char* format, long milliseconds) {
     timing += line;
 }
 
-// 1 inside the disc: sqrt(dx^2 + dy^2) <= radius, which for integers is dx^2 + dy^2 <= radius^2.
-std::vector<std::uint8_t> DiscOf(int width, int height, int radius) {
-    std::vector<std::uint8_t> disc(static_cast<std::size_t>(width) * height, 0);
-    if (radius < 0)
-        return disc;
+// The disc row by row: row y holds columns first..last (none when first > last). Inside means
+// sqrt(dx^2 + dy^2) <= radius, which for integers is dx^2 + dy^2 <= radius^2.
+struct DiscRow {
+    int first = 0;
+    int last = -1;
+};
+
+std::vector<DiscRow> DiscOf(int width, int height, int radius) {
+    std::vector<DiscRow> disc(height);
     const int cx = width / 2;
     const int cy = height / 2;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            disc[static_cast<std::size_t>(y) * width + x] =
-                (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
+    for (int y = 0; y < height && radius >= 0; ++y) {
+        const int room = radius * radius - (y - cy) * (y - cy);
+        if (room < 0)
+            continue;
+        int half = static_cast<int>(std::sqrt(double(room)));
+        while (half * half > room)
+            --half;
+        while ((half + 1) * (half + 1) <= room)
+            ++half;
+        disc[y] = {std::max(cx - half, 0), std::min(cx + half, width - 1)};
+    }
     return disc;
 }
 
@@ -75,39 +86,39 @@ int StoredGray(const CxImage& image, Rgba colour) {
 }
 
 // Pixels at least 4 gray levels darker than their local mean: those an adaptive threshold
-// with offset -4 turns black, read back as gray below 128.
-Mask DarkPixels(const CxImage& image, const PixelBuffer& colours, int window) {
+// with offset -4 turns black, read back as gray below 128. Their indices, in row order, go to
+// `dark`.
+Mask DarkPixels(const CxImage& image, const PixelBuffer& colours, int window,
+                std::vector<int>& dark) {
     const int width = colours.width;
     const int height = colours.height;
-    std::vector<std::uint8_t> grays(colours.colours.size());
-    for (std::size_t i = 0; i < grays.size(); ++i)
-        grays[i] = GrayOf(colours.colours[i]);
+    const std::size_t count = colours.colours.size();
+    std::vector<std::uint8_t> grays(count);
+    const Rgba* pixel = colours.colours.data();
+    std::uint8_t* gray = grays.data();
+    for (std::size_t i = 0; i < count; ++i)
+        gray[i] = GrayOf(pixel[i]);
     FloatGrid means;
     BoxMean(grays, width, height, window, means);
     const std::uint8_t blackValue = StoredGray(image, {0, 0, 0, 255}) >= 128 ? kKnown : kWire;
     const std::uint8_t whiteValue = StoredGray(image, {255, 255, 255, 255}) >= 128 ? kKnown : kWire;
-    Mask mask{width, height, std::vector<std::uint8_t>(grays.size())};
-    for (std::size_t i = 0; i < grays.size(); ++i)
-        mask.values[i] = ThresholdBlackens(means.cells[i], grays[i], -4) ? blackValue : whiteValue;
+    Mask mask{width, height, std::vector<std::uint8_t>(count)};
+    std::uint8_t* value = mask.values.data();
+    const float* mean = means.cells.data();
+    for (std::size_t i = 0; i < count; ++i)
+        value[i] = ThresholdBlackens(mean[i], gray[i], -4) ? blackValue : whiteValue;
+    for (std::size_t i = 0; i < count; ++i)
+        if (value[i] == kWire)
+            dark.push_back(static_cast<int>(i));
     return mask;
-}
-
-// Indices of the pixels with mask value `value`, in row order.
-std::vector<int> PixelsWith(const Mask& mask, std::uint8_t value) {
-    std::vector<int> indices;
-    for (std::size_t i = 0; i < mask.values.size(); ++i)
-        if (mask.values[i] == value)
-            indices.push_back(static_cast<int>(i));
-    return indices;
 }
 
 // The three growth passes: a pixel next to a wire pixel joins the wire when its edge is
 // stronger than the median. Each pass reads the mask as it began, so a pixel joining in one
 // pass lets its neighbours join only in the next. A pixel that failed to join next to an older
 // wire pixel fails again (the test depends on the pixel alone), so each pass need only look
-// around the pixels that joined in the one before.
-void GrowAlongEdges(Mask& mask, const GradientGrid& gradient, int median) {
-    std::vector<int> joined = PixelsWith(mask, kWire);
+// around the pixels that joined in the one before, starting from the dark pixels.
+void GrowAlongEdges(Mask& mask, const GradientGrid& gradient, int median, std::vector<int> joined) {
     for (int pass = 0; pass < 3; ++pass) {
         std::vector<int> joining;
         for (const int index : joined) {
@@ -127,37 +138,59 @@ void GrowAlongEdges(Mask& mask, const GradientGrid& gradient, int median) {
     }
 }
 
-// For each pixel, the sums of red, green, blue and count of the known pixels among the
-// 2 border + 1 pixels of its column centred on it, so that a window's sums take 2 border + 1
-// reads. Kept up to date as pixels become known.
+// For each pixel of the box the waiting pixels span, the sums of red, green, blue and count of
+// the known pixels among the 2 border + 1 pixels of its column centred on it, so that a
+// window's sums take 2 border + 1 reads. Kept up to date as pixels become known. Only the box
+// is kept: the windows of the waiting pixels read nothing else.
 class KnownColumnSums {
 public:
-    KnownColumnSums(const Mask& mask, const PixelBuffer& colours, int border)
-        : width_(mask.width), height_(mask.height), border_(border),
-          sums_(static_cast<std::size_t>(width_) * height_) {
+    KnownColumnSums(const Mask& mask, const PixelBuffer& colours, int border,
+                    const std::vector<int>& waiting)
+        : border_(border) {
+        if (waiting.empty())
+            return;
+        int left = mask.width, right = -1, bottom = mask.height, top = -1;
+        for (const int index : waiting) {
+            left = std::min(left, index % mask.width);
+            right = std::max(right, index % mask.width);
+            bottom = std::min(bottom, index / mask.width);
+            top = std::max(top, index / mask.width);
+        }
+        // Waiting pixels lie at least `border` inside the patch, so the box stays in it.
+        left_ = left - border;
+        width_ = right + border - left_ + 1;
+        bottom_ = bottom;
+        height_ = top - bottom + 1;
+        sums_.resize(static_cast<std::size_t>(width_) * height_);
+
         std::vector<Sums> running(width_);
         auto addRow = [&](int row, int sign) {
             for (int x = 0; x < width_; ++x)
-                if (mask.At(x, row) == kKnown)
-                    running[x].Add(colours.At(x, row), sign);
+                if (mask.At(left_ + x, row) == kKnown)
+                    running[x].Add(colours.At(left_ + x, row), sign);
         };
-        for (int r = -border; r < height_; ++r) {
-            if (r + border < height_)
-                addRow(r + border, 1);
-            if (r - border - 1 >= 0)
-                addRow(r - border - 1, -1);
-            if (r >= 0)
-                std::copy(running.begin(), running.end(), sums_.begin() + Index(0, r));
+        for (int row = bottom - border; row <= bottom + border; ++row)
+            addRow(row, 1);
+        for (int row = bottom; row <= top; ++row) {
+            if (row > bottom) {
+                addRow(row + border, 1);
+                addRow(row - border - 1, -1);
+            }
+            std::copy(running.begin(), running.end(), sums_.begin() + Index(left_, row));
         }
     }
 
     // A pixel became known with this colour.
     void Add(int x, int y, const Rgba& colour) {
-        for (int row = std::max(y - border_, 0); row <= std::min(y + border_, height_ - 1); ++row)
+        if (x < left_ || x >= left_ + width_)
+            return;
+        const int first = std::max(y - border_, bottom_);
+        const int last = std::min(y + border_, bottom_ + height_ - 1);
+        for (int row = first; row <= last; ++row)
             sums_[Index(x, row)].Add(colour, 1);
     }
 
-    // The (2 border + 1)-square window centred on (x, y), which must lie inside the patch.
+    // The (2 border + 1)-square window centred on the waiting pixel (x, y).
     void Window(int x, int y, int& red, int& green, int& blue, int& count) const {
         red = green = blue = count = 0;
         const Sums* column = sums_.data() + Index(x - border_, y);
@@ -179,11 +212,15 @@ private:
             count += sign;
         }
     };
-    std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
+    std::size_t Index(int x, int y) const {
+        return static_cast<std::size_t>(y - bottom_) * width_ + (x - left_);
+    }
 
-    int width_;
-    int height_;
     int border_;
+    int left_ = 0;
+    int width_ = 0;
+    int bottom_ = 0;
+    int height_ = 0;
     std::vector<Sums> sums_;
 };
 
@@ -259,7 +296,7 @@ bool RemoveWire(CxImage& image, int mode, int window, int border, std::string& t
         return false;
 
     const int radius = width / 2 - std::max(window / 2, border);
-    const std::vector<std::uint8_t> disc = DiscOf(width, height, radius);
+    const std::vector<DiscRow> disc = DiscOf(width, height, radius);
 
     PixelBuffer colours = ReadPixels(image);
     GradientGrid gradient;
@@ -269,31 +306,37 @@ bool RemoveWire(CxImage& image, int mode, int window, int border, std::string& t
     ColourGradient(colours, gradient, width / 2 - reach, height / 2 - reach, width / 2 + reach,
                    height / 2 + reach);
     std::vector<std::int16_t> discGradients;
-    for (std::size_t i = 0; i < disc.size(); ++i)
-        if (disc[i])
-            discGradients.push_back(gradient.cells[i]);
+    for (int y = 0; y < height; ++y)
+        for (int x = disc[y].first; x <= disc[y].last; ++x)
+            discGradients.push_back(gradient.At(y, x));
     if (discGradients.empty())
         return false;
     const int median = UpperMedian(discGradients);
 
-    Mask mask = DarkPixels(image, colours, window);
+    std::vector<int> dark;
+    Mask mask = DarkPixels(image, colours, window, dark);
     const long firstStageEnd = ClockMilliseconds();
 
-    GrowAlongEdges(mask, gradient, median);
-    for (std::size_t i = 0; i < disc.size(); ++i)
-        if (!disc[i])
-            mask.values[i] = kOutsideDisc;
+    GrowAlongEdges(mask, gradient, median, std::move(dark));
+    // M0, the pixels that get jitter: the wire pixels of the disc; the rest of the patch is
+    // neither filled nor used.
+    std::vector<int> wire;
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = &mask.At(0, y);
+        std::fill(row, row + disc[y].first, kOutsideDisc);
+        std::fill(row + disc[y].last + 1, row + width, kOutsideDisc);
+        for (int x = disc[y].first; x <= disc[y].last; ++x)
+            if (row[x] == kWire)
+                wire.push_back(y * width + x);
+    }
 
     AppendSeconds(timing, "First stage = %.3lf sec\n", firstStageEnd - start);
     if (mode == kWireMark) {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                if (mask.At(x, y) == kWire)
-                    image.SetPixel(x, y, {255, 0, 0, 255});
+        for (const int index : wire)
+            image.SetPixel(index % width, index / width, {255, 0, 0, 255});
         return true;
     }
 
-    const std::vector<int> wire = PixelsWith(mask, kWire); // M0: the pixels that get jitter
     // Only pixels at least `border` from the edges can be filled.
     std::vector<int> waiting;
     for (const int index : wire) {
@@ -302,7 +345,7 @@ bool RemoveWire(CxImage& image, int mode, int window, int border, std::string& t
         if (x >= border && x <= width - border - 1 && y >= border && y <= height - border - 1)
             waiting.push_back(index);
     }
-    KnownColumnSums known(mask, colours, border);
+    KnownColumnSums known(mask, colours, border, waiting);
     while (FillSweep(image, colours, mask, known, border, waiting) > 0) {
     }
 
