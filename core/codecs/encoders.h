@@ -21,6 +21,7 @@ bool EncodeBmp(const CxImage& image, std::vector<std::uint8_t>& file); // drops 
 bool EncodeJpeg(const CxImage& image, std::vector<std::uint8_t>& file, int qualityNumber,
                 JpegFormatType type, bool optimize);
 // Receives an encoder's output piece by piece; false stops the encoder, which then fails.
+// A sink must not throw: the bytes come from inside C libraries.
 using ByteSink = std::function<bool(std::span<const std::uint8_t>)>;
 // The same JPEG handed out as it is made, so that writing the file overlaps encoding.
 bool EncodeJpeg(const CxImage& image, const ByteSink& sink, int qualityNumber, JpegFormatType type,

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <csetjmp>
-#include <cstdio>
+#include <new>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -146,9 +146,14 @@ bool EncodeJpeg(const CxImage& image, const ByteSink& sink, int qualityNumber, J
 bool EncodeJpeg(const CxImage& image, std::vector<std::uint8_t>& file, int qualityNumber,
                 JpegFormatType type, bool optimize) {
     file.clear();
+    // Nothing may be thrown through libjpeg's frames.
     const ByteSink append = [&file](std::span<const std::uint8_t> piece) {
-        file.insert(file.end(), piece.begin(), piece.end());
-        return true;
+        try {
+            file.insert(file.end(), piece.begin(), piece.end());
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
     };
     return EncodeJpeg(image, append, qualityNumber, type, optimize);
 }

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include <tiffio.h>
 
@@ -30,8 +31,12 @@ tsize_t WriteProc(thandle_t handle, tdata_t data, tsize_t count) {
     if (count <= 0)
         return 0;
     const toff_t end = f->position + static_cast<toff_t>(count);
-    if (end > f->bytes.size())
-        f->bytes.resize(end);
+    try {
+        if (end > f->bytes.size())
+            f->bytes.resize(end);
+    } catch (const std::bad_alloc&) {
+        return 0; // libtiff reports the failed write; nothing may be thrown through it
+    }
     std::memcpy(f->bytes.data() + f->position, data, static_cast<std::size_t>(count));
     f->position = end;
     return count;

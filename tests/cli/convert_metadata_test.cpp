@@ -70,6 +70,11 @@ std::string CameraJpeg() {
     exif["Exif.Photo.DateTimeOriginal"] = "2026:06:01 10:20:30";
     exif["Exif.Photo.PixelXDimension"] = std::uint32_t(48);
     exif["Exif.Photo.PixelYDimension"] = std::uint32_t(32);
+    CxImage small;
+    EXPECT_TRUE(small.Create(8, 6, 24));
+    std::vector<std::uint8_t> thumbnail;
+    EXPECT_TRUE(EncodeJpeg(small, thumbnail, 5, JpegFormatType::Baseline, false));
+    Exiv2::ExifThumb(exif).setJpegThumbnail(thumbnail.data(), static_cast<long>(thumbnail.size()));
     image->setExifData(exif);
     Exiv2::XmpData xmp;
     xmp["Xmp.dc.rights"] = "All rights reserved";
@@ -93,8 +98,12 @@ std::string XmpText(const Exiv2::XmpData& xmp, const char* key) {
     return property == xmp.end() ? "(missing)" : property->toString();
 }
 
+// The camera's thumbnail shows the picture as stored, not as turned and retouched: it is
+// dropped.
 TEST(ConvertCommand, CameraDataAndTheColourProfileSurviveTurnedUpright) {
     const std::string camera = CameraJpeg();
+    ASSERT_NE(ExifText(OpenWithExiv2(camera)->exifData(), "Exif.Thumbnail.JPEGInterchangeFormat"),
+              "(missing)");
     const std::vector<std::uint8_t> icc = IccProfile();
     for (const char* name : {"kept.jpg", "kept.png", "kept.tif"}) {
         const std::string out = TemporaryPicturePath(name);
@@ -115,6 +124,7 @@ TEST(ConvertCommand, CameraDataAndTheColourProfileSurviveTurnedUpright) {
         EXPECT_EQ(ExifText(exif, "Exif.Image.Orientation"), "1") << name;
         EXPECT_EQ(ExifText(exif, "Exif.Photo.PixelXDimension"), "32") << name;
         EXPECT_EQ(ExifText(exif, "Exif.Photo.PixelYDimension"), "48") << name;
+        EXPECT_EQ(ExifText(exif, "Exif.Thumbnail.JPEGInterchangeFormat"), "(missing)") << name;
 
         const Exiv2::XmpData& xmp = image->xmpData();
         EXPECT_EQ(XmpText(xmp, "Xmp.dc.rights"), "lang=\"x-default\" All rights reserved") << name;
