@@ -16,7 +16,7 @@ class CxImage;
 // format.
 bool EncodePng(const CxImage& image, std::vector<std::uint8_t>& file,
                bool interlace = false);                                // keeps the alpha plane
-bool EncodeBmp(const CxImage& image, std::vector<std::uint8_t>& file); // drops the alpha plane
+bool EncodeBmp(const CxImage& image, std::vector<std::uint8_t>& file); // keeps the alpha plane
 // Palette pictures that are gray ramps become gray JPEGs; the alpha plane is dropped.
 bool EncodeJpeg(const CxImage& image, std::vector<std::uint8_t>& file, int qualityNumber,
                 JpegFormatType type, bool optimize);

@@ -78,6 +78,7 @@ const Case kCases[] = {
     {"bmp 4", ImageFormat::Bmp, 4, false, {}, 0, true},
     {"bmp 8", ImageFormat::Bmp, 8, false, {}, 0, true},
     {"bmp 24", ImageFormat::Bmp, 24, false, {}, 0, true},
+    {"bmp 24 alpha", ImageFormat::Bmp, 24, true, {}, 0, true},
     {"gif 1 lzw", ImageFormat::Gif, 1, false, With(GifCompression::Lzw), 0, false},
     {"gif 4 rle", ImageFormat::Gif, 4, false, With(GifCompression::Rle), 0, false},
     {"gif 8 lzw", ImageFormat::Gif, 8, false, With(GifCompression::Lzw), 0, false},

@@ -65,8 +65,9 @@ TEST(SaveImageFile, FormatsWithAlphaKeepTheAlphaPlane) {
         int bits;
     };
     for (const Case c :
-         {Case{ImageFormat::Png, 24}, Case{ImageFormat::Png, 8}, Case{ImageFormat::Tiff, 24},
-          Case{ImageFormat::Tga, 24}, Case{ImageFormat::Tga, 8}}) {
+         {Case{ImageFormat::Png, 24}, Case{ImageFormat::Png, 8}, Case{ImageFormat::Bmp, 24},
+          Case{ImageFormat::Bmp, 4}, Case{ImageFormat::Tiff, 24}, Case{ImageFormat::Tga, 24},
+          Case{ImageFormat::Tga, 8}}) {
         const CxImage image = Pattern(9, 4, c.bits, true, 72);
         const CxImage back = SavedAndLoaded(image, c.format);
         ASSERT_TRUE(back.HasAlpha()) << static_cast<int>(c.format) << " " << c.bits;
