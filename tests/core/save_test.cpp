@@ -335,6 +335,26 @@ TEST(SaveOptions, AllThreeGifCompressionsDecodeToTheSamePicture) {
     }
 }
 
+TEST(SaveOptions, GifCompressionsCopeWithOnePixelAndOneLongRun) {
+    CxImage dot;
+    ASSERT_TRUE(dot.Create(1, 1, 8));
+    dot.RowPointer(0)[0] = 200;
+    CxImage flat;
+    ASSERT_TRUE(flat.Create(700, 500, 4)); // one run of 350000 pixels of index 0
+    for (GifCompression compression :
+         {GifCompression::Lzw, GifCompression::Rle, GifCompression::None}) {
+        SaveOptions options;
+        options.gifCompression = compression;
+        for (const CxImage* image : {&dot, &flat}) {
+            const CxImage back = SavedAndLoaded(*image, ImageFormat::Gif, options);
+            ASSERT_EQ(back.Width(), image->Width());
+            for (int y = 0; y < image->Height(); ++y)
+                ASSERT_EQ(std::memcmp(back.RowPointer(y), image->RowPointer(y), image->Width()), 0)
+                    << static_cast<int>(compression) << " row " << y;
+        }
+    }
+}
+
 TEST(SaveFormat, NamesAndExtensions) {
     EXPECT_EQ(SaveFormatFromPath("a/b/photo.JPEG"), ImageFormat::Jpeg);
     EXPECT_EQ(SaveFormatFromPath("photo.jpg"), ImageFormat::Jpeg);
