@@ -20,6 +20,13 @@ constexpr std::uint8_t kOutsideDisc = 2; // neither filled nor used
 constexpr int kNeighbours[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
                                    {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
 
+// A pixel's position in the patch; kept whole rather than as an index, which would cost a
+// division to take apart.
+struct Point {
+    int x;
+    int y;
+};
+
 struct Mask {
     int width = 0;
     int height = 0;
@@ -89,7 +96,7 @@ int StoredGray(const CxImage& image, Rgba colour) {
 // with offset -4 turns black, read back as gray below 128. Their indices, in row order, go to
 // `dark`.
 Mask DarkPixels(const CxImage& image, const PixelBuffer& colours, int window,
-                std::vector<int>& dark) {
+                std::vector<Point>& dark) {
     const int width = colours.width;
     const int height = colours.height;
     const std::size_t count = colours.colours.size();
@@ -107,9 +114,10 @@ Mask DarkPixels(const CxImage& image, const PixelBuffer& colours, int window,
     const float* mean = means.cells.data();
     for (std::size_t i = 0; i < count; ++i)
         value[i] = ThresholdBlackens(mean[i], gray[i], -4) ? blackValue : whiteValue;
-    for (std::size_t i = 0; i < count; ++i)
-        if (value[i] == kWire)
-            dark.push_back(static_cast<int>(i));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (value[static_cast<std::size_t>(y) * width + x] == kWire)
+                dark.push_back({x, y});
     return mask;
 }
 
@@ -118,19 +126,18 @@ Mask DarkPixels(const CxImage& image, const PixelBuffer& colours, int window,
 // pass lets its neighbours join only in the next. A pixel that failed to join next to an older
 // wire pixel fails again (the test depends on the pixel alone), so each pass need only look
 // around the pixels that joined in the one before, starting from the dark pixels.
-void GrowAlongEdges(Mask& mask, const GradientGrid& gradient, int median, std::vector<int> joined) {
+void GrowAlongEdges(Mask& mask, const GradientGrid& gradient, int median,
+                    std::vector<Point> joined) {
     for (int pass = 0; pass < 3; ++pass) {
-        std::vector<int> joining;
-        for (const int index : joined) {
-            const int x = index % mask.width;
-            const int y = index / mask.width;
+        std::vector<Point> joining;
+        for (const auto [x, y] : joined) {
             for (const auto& d : kNeighbours) {
                 const int nx = x + d[0];
                 const int ny = y + d[1];
                 if (nx >= 1 && nx <= mask.width - 2 && ny >= 1 && ny <= mask.height - 2 &&
                     mask.At(nx, ny) != kWire && gradient.At(ny, nx) > median) {
                     mask.At(nx, ny) = kWire;
-                    joining.push_back(ny * mask.width + nx);
+                    joining.push_back({nx, ny});
                 }
             }
         }
@@ -145,16 +152,16 @@ void GrowAlongEdges(Mask& mask, const GradientGrid& gradient, int median, std::v
 class KnownColumnSums {
 public:
     KnownColumnSums(const Mask& mask, const PixelBuffer& colours, int border,
-                    const std::vector<int>& waiting)
+                    const std::vector<Point>& waiting)
         : border_(border) {
         if (waiting.empty())
             return;
         int left = mask.width, right = -1, bottom = mask.height, top = -1;
-        for (const int index : waiting) {
-            left = std::min(left, index % mask.width);
-            right = std::max(right, index % mask.width);
-            bottom = std::min(bottom, index / mask.width);
-            top = std::max(top, index / mask.width);
+        for (const auto [x, y] : waiting) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+            bottom = std::min(bottom, y);
+            top = std::max(top, y);
         }
         // Waiting pixels lie at least `border` inside the patch, so the box stays in it.
         left_ = left - border;
@@ -165,9 +172,8 @@ public:
 
         std::vector<Sums> running(width_);
         auto addRow = [&](int row, int sign) {
-            for (int x = 0; x < width_; ++x)
-                if (mask.At(left_ + x, row) == kKnown)
-                    running[x].Add(colours.At(left_ + x, row), sign);
+            AddKnownRow(mask.values.data() + static_cast<std::size_t>(row) * mask.width + left_,
+                        &colours.At(left_, row), width_, sign, running.data());
         };
         for (int row = bottom - border; row <= bottom + border; ++row)
             addRow(row, 1);
@@ -212,6 +218,19 @@ private:
             count += sign;
         }
     };
+    // Adds (sign 1) or takes away (sign -1) the known pixels of a row to the running column
+    // sums, without a branch so that the loop is vectorized.
+    static void AddKnownRow(const std::uint8_t* __restrict mask, const Rgba* __restrict colours,
+                            int count, int sign, Sums* __restrict running) {
+        for (int x = 0; x < count; ++x) {
+            const int weight = (mask[x] == kKnown) * sign;
+            running[x].red += weight * colours[x].red;
+            running[x].green += weight * colours[x].green;
+            running[x].blue += weight * colours[x].blue;
+            running[x].count += weight;
+        }
+    }
+
     std::size_t Index(int x, int y) const {
         return static_cast<std::size_t>(y - bottom_) * width_ + (x - left_);
     }
@@ -229,36 +248,34 @@ private:
 // reads see the patch and mask as the sweep began; the fills land together at its end.
 // Returns the count filled and leaves the rest in `waiting`.
 int FillSweep(CxImage& image, PixelBuffer& colours, Mask& mask, KnownColumnSums& known, int border,
-              std::vector<int>& waiting) {
+              std::vector<Point>& waiting) {
     struct Fill {
-        int index;
+        Point at;
         Rgba colour;
     };
     std::vector<Fill> fills;
-    std::vector<int> stillWaiting;
-    for (const int index : waiting) {
-        const int x = index % mask.width;
-        const int y = index / mask.width;
+    std::vector<Point> stillWaiting;
+    for (const Point point : waiting) {
+        const auto [x, y] = point;
         if (!mask.AnyNeighbourIs(x, y, kKnown)) {
-            stillWaiting.push_back(index);
+            stillWaiting.push_back(point);
             continue;
         }
         int red, green, blue, n;
         known.Window(x, y, red, green, blue, n);
         if (n <= border) {
-            stillWaiting.push_back(index);
+            stillWaiting.push_back(point);
             continue;
         }
         // trunc(sum / n + 0.5) in double precision; the value is never negative.
         auto mean = [n](int sum) { return static_cast<std::uint8_t>(double(sum) / n + 0.5); };
-        fills.push_back({index, {mean(red), mean(green), mean(blue), 255}});
+        fills.push_back({point, {mean(red), mean(green), mean(blue), 255}});
     }
     for (const Fill& fill : fills) {
-        const int x = fill.index % mask.width;
-        const int y = fill.index / mask.width;
+        const auto [x, y] = fill.at;
         image.SetPixel(x, y, fill.colour);
         colours.At(x, y) = image.PixelColor(x, y); // palette images store the nearest
-        mask.values[fill.index] = kKnown;
+        mask.At(x, y) = kKnown;
         known.Add(x, y, colours.At(x, y));
     }
     waiting = std::move(stillWaiting);
@@ -313,46 +330,43 @@ bool RemoveWire(CxImage& image, int mode, int window, int border, std::string& t
         return false;
     const int median = UpperMedian(discGradients);
 
-    std::vector<int> dark;
+    std::vector<Point> dark;
     Mask mask = DarkPixels(image, colours, window, dark);
     const long firstStageEnd = ClockMilliseconds();
 
     GrowAlongEdges(mask, gradient, median, std::move(dark));
     // M0, the pixels that get jitter: the wire pixels of the disc; the rest of the patch is
     // neither filled nor used.
-    std::vector<int> wire;
+    std::vector<Point> wire;
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = &mask.At(0, y);
         std::fill(row, row + disc[y].first, kOutsideDisc);
         std::fill(row + disc[y].last + 1, row + width, kOutsideDisc);
         for (int x = disc[y].first; x <= disc[y].last; ++x)
             if (row[x] == kWire)
-                wire.push_back(y * width + x);
+                wire.push_back({x, y});
     }
 
     AppendSeconds(timing, "First stage = %.3lf sec\n", firstStageEnd - start);
     if (mode == kWireMark) {
-        for (const int index : wire)
-            image.SetPixel(index % width, index / width, {255, 0, 0, 255});
+        for (const auto [x, y] : wire)
+            image.SetPixel(x, y, {255, 0, 0, 255});
         return true;
     }
 
     // Only pixels at least `border` from the edges can be filled.
-    std::vector<int> waiting;
-    for (const int index : wire) {
-        const int x = index % width;
-        const int y = index / width;
+    std::vector<Point> waiting;
+    for (const Point point : wire) {
+        const auto [x, y] = point;
         if (x >= border && x <= width - border - 1 && y >= border && y <= height - border - 1)
-            waiting.push_back(index);
+            waiting.push_back(point);
     }
     KnownColumnSums known(mask, colours, border, waiting);
     while (FillSweep(image, colours, mask, known, border, waiting) > 0) {
     }
 
     std::uniform_int_distribution<int> jitter(-2, 2);
-    for (const int index : wire) {
-        const int x = index % width;
-        const int y = index / width;
+    for (const auto [x, y] : wire) {
         const int d = jitter(random);
         const Rgba& c = colours.At(x, y);
         image.SetPixel(x, y,
