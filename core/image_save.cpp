@@ -58,21 +58,6 @@ bool KeepsMetadata(ImageFormat format) {
 
 } // namespace
 
-bool IsSaveFormat(ImageFormat format) {
-    switch (format) {
-    case ImageFormat::Bmp:
-    case ImageFormat::Gif:
-    case ImageFormat::Jpeg:
-    case ImageFormat::Png:
-    case ImageFormat::Tiff:
-    case ImageFormat::Tga:
-    case ImageFormat::Pcx:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::optional<ImageFormat> SaveFormatFromName(std::string_view name) {
     struct Entry {
         const char* name;

@@ -11,8 +11,8 @@
 
 class CxImage;
 
-// The formats a picture can be saved in: BMP, GIF, JPEG, PNG, TIFF, TGA and PCX.
-bool IsSaveFormat(ImageFormat format);
+// Pictures are saved as BMP, GIF, JPEG, PNG, TIFF, TGA or PCX.
+
 // The save format a file name's extension stands for (any case; .jpeg and .tiff too), or
 // nothing.
 std::optional<ImageFormat> SaveFormatFromPath(const std::string& path);
@@ -25,7 +25,7 @@ std::optional<ImageFormat> SaveFormatFromName(std::string_view name);
 bool EncodeImage(const CxImage& image, ImageFormat format, const SaveOptions& options,
                  std::vector<std::uint8_t>& file, std::string& error);
 
-// Encodes and writes the file safely (see WriteFileSafely): a failure leaves an existing file
+// Encodes and writes the file safely (see SafeFile): a failure leaves an existing file
 // as it was and says why.
 bool SaveImageFile(const CxImage& image, const std::string& path, ImageFormat format,
                    const SaveOptions& options, std::string& error);
