@@ -21,7 +21,14 @@ void RetouchDocument::ClosePicture() {
 }
 
 void RetouchDocument::MarkModified(bool on) {
-    modificationCount_ = on ? modificationCount_ + 1 : 0;
+    if (!on) {
+        modificationCount_ = savedCount_ = 0;
+        return;
+    }
+    // A new step after undoing past the save: the same count no longer means the same picture.
+    if (modificationCount_ < savedCount_)
+        savedCount_ = -1;
+    ++modificationCount_;
 }
 
 namespace {

@@ -31,6 +31,10 @@ public:
     // on: one more completed retouching step; off: back to unmodified.
     void MarkModified(bool on);
     std::int32_t ModificationCount() const { return modificationCount_; }
+    // The picture as it stands now is in its file. The count is kept (Undo still needs it);
+    // the picture differs from the file while the count differs from the count saved here.
+    void MarkSaved() { savedCount_ = modificationCount_; }
+    bool DiffersFromFile() const { return modificationCount_ != savedCount_; }
     void RefreshStrokeBase();
 
     // Set by every Wire press; lets a drag with the button held go on as a stroke.
@@ -50,5 +54,7 @@ private:
     CxImage strokeBase_;
     UndoHistory history_;
     std::int32_t modificationCount_ = 0;
+    // -1 once the saved state can no longer come back by Undo.
+    std::int32_t savedCount_ = 0;
     bool wireClicked_ = false;
 };

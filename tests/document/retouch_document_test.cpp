@@ -72,4 +72,32 @@ TEST(RetouchDocument, UndoTakesBackAStepAndNeverCountsBelowZero) {
     EXPECT_EQ(document.ModificationCount(), 0);
 }
 
+// One retouching step that Undo can take back.
+void Retouch(RetouchDocument& document) {
+    CxImage before;
+    ASSERT_TRUE(document.Picture().CropTo(0, 0, 1, 1, before));
+    document.History().Push(before, 0, document.Picture().Height() - 1, false);
+    document.MarkModified(true);
+}
+
+TEST(RetouchDocument, DiffersFromFileWhileTheCountDiffersFromTheSavedOne) {
+    RecordingDocument document;
+    document.OpenPicture(Filled(4, 4, {5, 5, 5, 255}));
+    EXPECT_FALSE(document.DiffersFromFile());
+    Retouch(document);
+    Retouch(document);
+    EXPECT_TRUE(document.DiffersFromFile());
+    document.MarkSaved();
+    EXPECT_FALSE(document.DiffersFromFile());
+    EXPECT_EQ(document.ModificationCount(), 2); // Undo stays possible
+    document.Undo();
+    EXPECT_TRUE(document.DiffersFromFile());
+    // Undone past the save, then retouched again: back at count 2 with another picture.
+    Retouch(document);
+    EXPECT_EQ(document.ModificationCount(), 2);
+    EXPECT_TRUE(document.DiffersFromFile());
+    document.OpenPicture(Filled(4, 4, {5, 5, 5, 255}));
+    EXPECT_FALSE(document.DiffersFromFile());
+}
+
 } // namespace

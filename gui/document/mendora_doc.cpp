@@ -1,0 +1,202 @@
+#include "gui/document/mendora_doc.h"
+
+#include "app/open_filter_table.h"
+#include "app/options.h"
+#include "app/recent_file_list.h"
+#include "gui/document/document_frame.h"
+#include "gui/document/user_dialogs.h"
+#include "gui/view/cx_view.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <utility>
+
+namespace {
+
+// The wait cursor while a picture loads, taken back on every path.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QString Quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+} // namespace
+
+CMendoraDoc::CMendoraDoc(COptions& options, UserDialogs& dialogs, CRecentFileList& recentFiles,
+                         QString applicationTitle)
+    : options_(options), dialogs_(dialogs), recentFiles_(recentFiles),
+      applicationTitle_(std::move(applicationTitle)) {}
+
+QString CMendoraDoc::DisplayName(const QString& path) const {
+    if (path.isEmpty()) {
+        return QStringLiteral("No File");
+    }
+    return options_.IsShowFullFilePath ? path : QFileInfo(path).fileName();
+}
+
+void CMendoraDoc::SetPathName(const QString& path, bool addToRecentList) {
+    pathName_ = path;
+    if (addToRecentList) {
+        recentFiles_.Add(path.toStdString());
+    }
+    title_ = DisplayName(path);
+    if (frame_ != nullptr) {
+        frame_->SetCaption(applicationTitle_ + QStringLiteral(" - ") + DisplayName(path));
+    }
+}
+
+bool CMendoraDoc::ConfirmDiscard() {
+    if (!DiffersFromFile()) {
+        return true;
+    }
+    const QString text = QStringLiteral("Save changes to the \"\"%1\"\" before closing?")
+                             .arg(DisplayName(pathName_));
+    switch (dialogs_.AskYesNoCancel(text)) {
+    case UserDialogs::Answer::Cancel:
+        return false;
+    case UserDialogs::Answer::Yes:
+        return SaveDocumentAs(pathName_) != 1;
+    case UserDialogs::Answer::No:
+        break;
+    }
+    return true;
+}
+
+std::int32_t CMendoraDoc::SaveDocumentAs(const QString& path) {
+    // Saving arrives with the Save As command; until then nothing is saved and a closing that
+    // asked to save stops, so no change is lost.
+    (void)path;
+    return 1;
+}
+
+void CMendoraDoc::DeleteContents() {
+    ClosePicture();
+    if (CxView* view = FirstView()) {
+        view->AttachImage(nullptr);
+    }
+    if (frame_ != nullptr) {
+        frame_->SetCaption(applicationTitle_);
+    }
+}
+
+bool CMendoraDoc::OnNewDocument() {
+    if (!ConfirmDiscard()) {
+        return false;
+    }
+    DeleteContents();
+    pathName_.clear();
+    title_.clear();
+    if (frame_ != nullptr) {
+        frame_->ClearStatusPanes();
+    }
+    return true;
+}
+
+bool CMendoraDoc::OnOpenDocument(const QString& path) {
+    if (!ConfirmDiscard()) {
+        return false;
+    }
+    // A file that cannot even be opened leaves the current picture as it is.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        dialogs_.ShowMessage(QStringLiteral("Can't open file %1: %2.")
+                                 .arg(Quoted(QDir::toNativeSeparators(path)), file.errorString()));
+        return false;
+    }
+    file.close();
+    DeleteContents();
+
+    CxImage picture;
+    {
+        const WaitCursor wait;
+        if (!picture.LoadFile(path.toStdString())) {
+            dialogs_.ShowMessage(QStringLiteral("Can't open file %1 or unknown format::")
+                                     .arg(Quoted(QFileInfo(path).fileName())));
+            return false;
+        }
+        OpenPicture(std::move(picture));
+        if (CxView* view = FirstView()) {
+            ShowPicture(*view);
+        }
+    }
+    title_ = DisplayName(path);
+    if (frame_ != nullptr) {
+        frame_->UpdateImageInfo();
+    }
+    SetPathName(path);
+    return true;
+}
+
+void CMendoraDoc::ShowPicture(CxView& view) {
+    if (!options_.IsFitImageWhenOpen) {
+        view.AttachImage(&Picture());
+        view.viewport()->update();
+        return;
+    }
+    // Fitting right after attaching: one paint, at the fitted zoom.
+    view.setUpdatesEnabled(false);
+    view.AttachImage(&Picture());
+    view.setUpdatesEnabled(true);
+    view.FitImage();
+    if (view.GetZoom() == 1.0) {
+        view.viewport()->update();
+    }
+}
+
+void CMendoraDoc::OnFileOpen() {
+    const int position = FilterIndexFromFormat(options_.OpenExtensionIndex, true);
+    OpenFileRequest request;
+    request.title = QStringLiteral("Open Image File");
+    for (const std::string& filter : BuildNameFilters(true)) {
+        request.filters.append(QString::fromStdString(filter));
+    }
+    request.filterIndex = position < 0 ? 0 : position;
+    const std::string pattern = FormatPattern(options_.OpenExtensionIndex);
+    request.defaultSuffix = QString::fromStdString(pattern.size() > 2 ? pattern.substr(2, 3) : "");
+    request.folder = QString::fromStdString(options_.LastOpenFolderStr);
+
+    const std::optional<OpenFileChoice> choice = dialogs_.ChooseFileToOpen(request);
+    if (!choice) {
+        return;
+    }
+    options_.OpenExtensionIndex = FormatFromFilterIndex(choice->filterIndex, true);
+    if (OnOpenDocument(choice->path)) {
+        QString folder = QFileInfo(choice->path).absolutePath();
+        if (!folder.endsWith(QLatin1Char('/'))) {
+            folder += QLatin1Char('/');
+        }
+        options_.LastOpenFolderStr = folder.toStdString();
+    }
+}
+
+void CMendoraDoc::OnFileClose() {
+    if (!ConfirmDiscard()) {
+        return;
+    }
+    DeleteContents();
+    UpdateAllViews(nullptr, kHintRepaintAll);
+    if (frame_ != nullptr) {
+        frame_->ClearStatusPanes();
+    }
+}
+
+void CMendoraDoc::OnEditUndo() {
+    Undo();
+}
+
+bool CMendoraDoc::CanUndo() const {
+    return History().RecordCount() > 0;
+}
+
+CxView* CMendoraDoc::FirstView() const {
+    return Views().empty() ? nullptr : dynamic_cast<CxView*>(Views().front());
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "gui/framework/cx_doc.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class COptions;
+class CRecentFileList;
+class CxView;
+class DocumentFrame;
+class UserDialogs;
+
+// Mendora's document: the picture with its undo history, opened through the Open dialog, the
+// recent-file list or the command line. It keeps the main window's caption in step with the
+// file and asks before unsaved changes are lost.
+class CMendoraDoc : public CxDoc {
+public:
+    CMendoraDoc(COptions& options, UserDialogs& dialogs, CRecentFileList& recentFiles,
+                QString applicationTitle);
+
+    // The main window; none until it exists, and then nothing is shown there.
+    void SetFrame(DocumentFrame* frame) { frame_ = frame; }
+    const QString& ApplicationTitle() const { return applicationTitle_; }
+
+    const QString& PathName() const { return pathName_; }
+    const QString& Title() const { return title_; }
+    // "No File" for an empty path; the whole path or the file name, as the options say.
+    QString DisplayName(const QString& path) const;
+    // Stores the path (adding it to the recent-file list when asked) and names it in the
+    // caption.
+    void SetPathName(const QString& path, bool addToRecentList = true);
+
+    // Loads the picture of `path` in place of the current one, after asking about unsaved
+    // changes. False when the user cancelled or the file could not be opened or decoded.
+    bool OnOpenDocument(const QString& path);
+    // The framework's new document: ask, then empty the document. False when cancelled.
+    bool OnNewDocument();
+    // Asks whether unsaved changes may go; false when the caller must stop.
+    bool ConfirmDiscard();
+    // Empties the document; the path stays.
+    void DeleteContents();
+    // Saves the picture; 1 when nothing was saved and the closing must stop.
+    std::int32_t SaveDocumentAs(const QString& path);
+
+    // Commands.
+    void OnFileOpen();
+    void OnFileClose();
+    void OnEditUndo();
+    // Undo is enabled while the history holds a step to take back.
+    bool CanUndo() const;
+
+private:
+    CxView* FirstView() const;
+    void ShowPicture(CxView& view);
+
+    COptions& options_;
+    UserDialogs& dialogs_;
+    CRecentFileList& recentFiles_;
+    QString applicationTitle_;
+    DocumentFrame* frame_ = nullptr;
+    QString pathName_;
+    QString title_;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QDialog;
+class QUrl;
+class QWidget;
+
+// What the Open dialog is asked to show; the filter index counts from 0.
+struct OpenFileRequest {
+    QString title;
+    QStringList filters;
+    int filterIndex = 0;
+    QString defaultSuffix;
+    QString folder;
+};
+
+struct OpenFileChoice {
+    QString path;
+    int filterIndex = 0;
+};
+
+// The questions and messages the program puts to the user, and the desktop services it calls.
+// Tests derive from it and answer without a window; the program uses it as it is.
+class UserDialogs {
+public:
+    enum class Answer { Yes, No, Cancel };
+
+    virtual ~UserDialogs() = default;
+
+    // The owner of the dialogs; none: they have no parent.
+    void SetParent(QWidget* parent) { parent_ = parent; }
+    QWidget* Parent() const { return parent_; }
+
+    virtual Answer AskYesNoCancel(const QString& text);
+    // A message with an OK button.
+    virtual void ShowMessage(const QString& text);
+    // Empty when the user cancelled.
+    virtual std::optional<OpenFileChoice> ChooseFileToOpen(const OpenFileRequest& request);
+    // Opens the address in the user's browser or mail program; false when that failed.
+    virtual bool OpenUrl(const QUrl& url);
+    // Shows a modal dialog.
+    virtual void ShowDialog(QDialog& dialog);
+
+private:
+    QWidget* parent_ = nullptr;
+};

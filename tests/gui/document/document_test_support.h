@@ -1,0 +1,93 @@
+#pragma once
+
+#include "app/options.h"
+#include "app/recent_file_list.h"
+#include "core/image.h"
+#include "gui/document/document_frame.h"
+#include "gui/document/mendora_doc.h"
+#include "gui/document/user_dialogs.h"
+
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+// Answers the document's questions from a script and keeps what it was asked and told.
+class ScriptedDialogs : public UserDialogs {
+public:
+    Answer AskYesNoCancel(const QString& text) override {
+        questions.push_back(text);
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text.toStdString();
+            return Answer::Cancel;
+        }
+        const Answer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void ShowMessage(const QString& text) override { messages.push_back(text); }
+    std::optional<OpenFileChoice> ChooseFileToOpen(const OpenFileRequest& request) override {
+        openRequests.push_back(request);
+        return openChoice;
+    }
+
+    bool OpenUrl(const QUrl& url) override {
+        urls.push_back(url);
+        return true;
+    }
+    void ShowDialog(QDialog& dialog) override { shownDialogs.push_back(&dialog); }
+
+    std::deque<Answer> answers;
+    std::vector<QString> questions;
+    std::vector<QString> messages;
+    std::optional<OpenFileChoice> openChoice;
+    std::vector<OpenFileRequest> openRequests;
+    std::vector<QUrl> urls;
+    // Valid only while the call that showed them runs.
+    std::vector<QDialog*> shownDialogs;
+};
+
+// A file with a 24-bit picture of `width` x `height` in one colour, or one that is no picture.
+class PictureFolder {
+public:
+    QString Picture(const QString& name, int width, int height, QColor colour = Qt::gray) {
+        QImage image(width, height, QImage::Format_RGB888);
+        image.fill(colour);
+        const QString path = dir_.filePath(name);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    }
+    QString NoPicture(const QString& name) {
+        const QString path = dir_.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("this is not a picture");
+        return path;
+    }
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// One retouching step over the top-left square of `size`: the pixels before it are recorded,
+// then the square turns `colour`.
+inline void PaintSquare(RetouchDocument& document, int size, Rgba colour) {
+    CxImage& picture = document.Picture();
+    CxImage before;
+    ASSERT_TRUE(picture.CropTo(0, 0, size, size, before));
+    document.History().Push(before, 0, picture.Height() - size, false);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            picture.SetPixel(x, picture.Height() - 1 - y, colour);
+        }
+    }
+    document.MarkModified(true);
+    document.RefreshStrokeBase();
+}
