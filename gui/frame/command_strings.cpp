@@ -1,0 +1,57 @@
+#include "gui/frame/command_strings.h"
+
+#include "gui/frame/command_ids.h"
+
+#include <QStringList>
+
+QString CommandString(int id) {
+    switch (id) {
+    case ID_VIEW_MENUBAR:
+        return QStringLiteral("Show / hide the Menubar\nShow / hide the Menubar");
+    case ID_VIEW_TOOLS_PANEL:
+        return QStringLiteral("Show or hide the tools panel\nToggle Tools Panel");
+    case ID_ZOOM_IN:
+    case ID_MENU_ZOOM_IN:
+        return QStringLiteral("Zoom in\nZoom In (+)");
+    case ID_ZOOM_OUT:
+    case ID_MENU_ZOOM_OUT:
+        return QStringLiteral("Zoom out\nZoom Out (-)");
+    case ID_FIT_IMAGE:
+    case ID_MENU_FIT_IMAGE:
+        return QStringLiteral("Fit to window\nFit (*)");
+    case ID_ACTUAL_SIZE:
+    case ID_MENU_ACTUAL_SIZE:
+        return QStringLiteral("Actual size\nActual Size (/)");
+    case ID_VIEW_SCROLL_BARS:
+        return QStringLiteral("Show or hide the scroll bars\nToggle Scroll Bars");
+    case ID_FILE_OPEN:
+        return QStringLiteral("Open an existing document\nOpen (Ctrl+O)");
+    case ID_FILE_CLOSE:
+        return QStringLiteral("Close the active image\nClose (Ctrl+Q)");
+    case ID_FILE_SAVE_AS:
+        return QStringLiteral("Save the active document with a new name\nSave As (Ctrl+S)");
+    case ID_EDIT_UNDO:
+        return QStringLiteral("Undo the last action\nUndo (Ctrl+Z)");
+    case ID_APP_ABOUT:
+        return QStringLiteral("Display program information, version number and copyright\nAbout");
+    case ID_APP_EXIT:
+        return QStringLiteral("Quit the application; prompts to save documents\nExit");
+    case ID_VIEW_TOOLBAR:
+        return QStringLiteral("Show or hide the toolbar\nToggle ToolBar");
+    case ID_VIEW_STATUS_BAR:
+        return QStringLiteral("Show or hide the status bar\nToggle StatusBar");
+    default:
+        if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST) {
+            return QStringLiteral("Open this document");
+        }
+        return {};
+    }
+}
+
+QString CommandPrompt(int id) {
+    return CommandString(id).section(QLatin1Char('\n'), 0, 0);
+}
+
+QString CommandTip(int id) {
+    return CommandString(id).section(QLatin1Char('\n'), 1);
+}

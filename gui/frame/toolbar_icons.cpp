@@ -1,0 +1,132 @@
+#include "gui/frame/toolbar_icons.h"
+
+#include "gui/frame/command_ids.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace {
+
+// Toolbar buttons hold 26 x 24 pictures; menus scale them down.
+constexpr int kWidth = 26;
+constexpr int kHeight = 24;
+
+const QColor kInk(40, 48, 64);
+
+void DrawFolder(QPainter& p) {
+    p.setPen(QPen(kInk, 1.2));
+    p.setBrush(QColor(236, 190, 80));
+    p.drawPolygon(QPolygonF({{3, 6}, {10, 6}, {12, 8}, {21, 8}, {21, 19}, {3, 19}}));
+    p.setBrush(QColor(250, 214, 120));
+    p.drawPolygon(QPolygonF({{3, 19}, {6, 11}, {24, 11}, {21, 19}}));
+}
+
+void DrawDisk(QPainter& p) {
+    p.setPen(QPen(kInk, 1.2));
+    p.setBrush(QColor(70, 110, 190));
+    p.drawRoundedRect(QRectF(5, 3, 16, 17), 1.5, 1.5);
+    p.setBrush(QColor(245, 245, 245));
+    p.drawRect(QRectF(8, 3, 10, 6));
+    p.setBrush(QColor(200, 205, 215));
+    p.drawRect(QRectF(8, 13, 10, 7));
+}
+
+void DrawUndoArrow(QPainter& p) {
+    p.setPen(QPen(QColor(30, 120, 60), 2.4, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath path;
+    path.moveTo(8, 10);
+    path.lineTo(16, 10);
+    path.cubicTo(22, 10, 22, 19, 16, 19);
+    path.lineTo(11, 19);
+    p.drawPath(path);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 120, 60));
+    p.drawPolygon(QPolygonF({{3, 10}, {9, 5}, {9, 15}}));
+}
+
+// A magnifier; its glass shows `sign`: '+', '-' or nothing.
+void DrawMagnifier(QPainter& p, char sign) {
+    p.setPen(QPen(kInk, 1.4));
+    p.setBrush(QColor(215, 235, 250));
+    p.drawEllipse(QRectF(4, 3, 13, 13));
+    p.setPen(QPen(kInk, 3.0, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(15.5, 14.5), QPointF(21, 20));
+    p.setPen(QPen(kInk, 1.8));
+    if (sign == '+' || sign == '-') {
+        p.drawLine(QPointF(7, 9.5), QPointF(14, 9.5));
+    }
+    if (sign == '+') {
+        p.drawLine(QPointF(10.5, 6), QPointF(10.5, 13));
+    }
+}
+
+void DrawFit(QPainter& p) {
+    p.setPen(QPen(kInk, 1.2));
+    p.setBrush(QColor(215, 235, 250));
+    p.drawRect(QRectF(3.5, 3.5, 19, 17));
+    p.setPen(QPen(kInk, 1.6));
+    for (const QPointF& corner : {QPointF(7, 7), QPointF(19, 7), QPointF(7, 17), QPointF(19, 17)}) {
+        const qreal dx = corner.x() < 13 ? 3 : -3;
+        const qreal dy = corner.y() < 12 ? 3 : -3;
+        p.drawLine(corner, corner + QPointF(dx, 0));
+        p.drawLine(corner, corner + QPointF(0, dy));
+    }
+}
+
+void DrawActualSize(QPainter& p) {
+    p.setPen(QPen(kInk, 1.2));
+    p.setBrush(QColor(215, 235, 250));
+    p.drawRect(QRectF(3.5, 3.5, 19, 17));
+    QFont font = p.font();
+    font.setPixelSize(10);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRectF(3.5, 3.5, 19, 17), Qt::AlignCenter, QStringLiteral("1:1"));
+}
+
+} // namespace
+
+QIcon CommandIcon(int id) {
+    void (*draw)(QPainter&) = nullptr;
+    switch (id) {
+    case ID_FILE_OPEN:
+    case ID_MENU_OPEN:
+        draw = DrawFolder;
+        break;
+    case ID_FILE_SAVE_AS:
+    case ID_MENU_SAVE_AS:
+        draw = DrawDisk;
+        break;
+    case ID_EDIT_UNDO:
+    case ID_MENU_UNDO:
+        draw = DrawUndoArrow;
+        break;
+    case ID_ZOOM_IN:
+    case ID_MENU_ZOOM_IN:
+        draw = [](QPainter& p) { DrawMagnifier(p, '+'); };
+        break;
+    case ID_ZOOM_OUT:
+    case ID_MENU_ZOOM_OUT:
+        draw = [](QPainter& p) { DrawMagnifier(p, '-'); };
+        break;
+    case ID_FIT_IMAGE:
+    case ID_MENU_FIT_IMAGE:
+        draw = DrawFit;
+        break;
+    case ID_ACTUAL_SIZE:
+    case ID_MENU_ACTUAL_SIZE:
+        draw = DrawActualSize;
+        break;
+    default:
+        return {};
+    }
+    QPixmap pixmap(kWidth, kHeight);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
+    painter.end();
+    return QIcon(pixmap);
+}

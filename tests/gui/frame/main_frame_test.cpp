@@ -1,0 +1,240 @@
+#include "tests/gui/document/document_test_support.h"
+
+#include "gui/frame/command_ids.h"
+#include "gui/frame/main_frame.h"
+#include "gui/frame/tool_input.h"
+#include "gui/framework/window_message.h"
+#include "gui/view/mendora_view.h"
+#include "view/view_notifications.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Keeps the points the frame hands to the tools.
+class RecordingTools : public ToolInput {
+public:
+    struct Call {
+        char kind; // 'm'ove, 'd'own, 'u'p
+        int x;
+        int y;
+        friend bool operator==(const Call&, const Call&) = default;
+    };
+    void OnToolMouseMove(int x, int y) override { calls.push_back({'m', x, y}); }
+    void OnToolButtonDown(int x, int y) override { calls.push_back({'d', x, y}); }
+    void OnToolButtonUp(int x, int y) override { calls.push_back({'u', x, y}); }
+    std::vector<Call> calls;
+};
+
+class MainFrameTest : public testing::Test {
+protected:
+    MainFrameTest() : options_("/home/someone/Documents") {
+        options_.Load(IniFile());
+        frame_.SetToolInput(&tools_);
+        frame_.resize(900, 700);
+        frame_.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame_));
+        frame_.View().OnInitialUpdate();
+    }
+
+    // Opens a 24-bit picture of `width` x `height` at `dpi` (0: none).
+    void OpenPicture(int width, int height, int dpi = 72) {
+        CxImage picture;
+        ASSERT_TRUE(picture.Create(width, height, 24));
+        picture.SetDpiX(dpi);
+        document_.OpenPicture(std::move(picture));
+        frame_.View().AttachImage(&document_.Picture());
+        frame_.UpdateImageInfo();
+        frame_.UpdateCommandStates();
+    }
+    void Send(int id, std::int32_t first, std::int32_t second) {
+        SendWindowMessage(&frame_, id, first, second);
+    }
+    void SendZoom(double zoom) {
+        const ZoomHalves halves = SplitZoom(zoom);
+        Send(WM_VIEW_ZOOM, halves.low, halves.high);
+    }
+    bool Enabled(int id) { return frame_.Action(id)->isEnabled(); }
+    bool Checked(int id) { return frame_.Action(id)->isChecked(); }
+    void Trigger(int id) { frame_.Action(id)->trigger(); }
+
+    COptions options_;
+    ScriptedDialogs dialogs_;
+    CRecentFileList recent_;
+    CMendoraDoc document_{options_, dialogs_, recent_, QStringLiteral("Mendora")};
+    CMainFrame frame_{document_, options_};
+    RecordingTools tools_;
+};
+
+const int kPictureCommands[] = {ID_ZOOM_IN,        ID_ZOOM_OUT,         ID_FIT_IMAGE,
+                                ID_ACTUAL_SIZE,    ID_MENU_ZOOM_IN,     ID_MENU_ZOOM_OUT,
+                                ID_MENU_FIT_IMAGE, ID_MENU_ACTUAL_SIZE, ID_MENU_SAVE_AS,
+                                ID_FILE_SAVE_AS,   ID_FILE_CLOSE};
+
+TEST_F(MainFrameTest, WithoutAPictureThePictureCommandsAreOffAndThePanesEmpty) {
+    for (int id : kPictureCommands) {
+        EXPECT_FALSE(Enabled(id)) << id;
+    }
+    EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
+    for (int pane : {101, 102, 103}) {
+        EXPECT_EQ(frame_.PaneText(pane), QString()) << pane;
+    }
+    SendZoom(2.0);
+    EXPECT_EQ(frame_.PaneText(102), QString());
+    EXPECT_EQ(frame_.windowTitle(), QStringLiteral("Mendora"));
+    EXPECT_EQ(frame_.ToolsPanel().windowTitle(), QStringLiteral("Tools Panel"));
+    EXPECT_EQ(frame_.dockWidgetArea(&frame_.ToolsPanel()), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(frame_.ToolsPanel().allowedAreas(), Qt::LeftDockWidgetArea);
+}
+
+TEST_F(MainFrameTest, APictureEnablesThePictureCommands) {
+    OpenPicture(640, 480);
+    for (int id : kPictureCommands) {
+        EXPECT_TRUE(Enabled(id)) << id;
+    }
+    document_.OnFileClose();
+    frame_.UpdateCommandStates();
+    for (int id : kPictureCommands) {
+        EXPECT_FALSE(Enabled(id)) << id;
+    }
+}
+
+TEST_F(MainFrameTest, ImageInformation) {
+    OpenPicture(640, 480, 72);
+    EXPECT_EQ(frame_.PaneText(101), QStringLiteral("640x480x24b; 72dpi"));
+    OpenPicture(640, 480, 0);
+    EXPECT_EQ(frame_.PaneText(101), QStringLiteral("640x480x24b; no dpi"));
+    frame_.ClearStatusPanes();
+    EXPECT_EQ(frame_.PaneText(101), QString());
+}
+
+TEST_F(MainFrameTest, ZoomPaneTruncatesThePercentage) {
+    OpenPicture(64, 48);
+    const std::pair<double, const char*> cases[] = {
+        {0.15, "15%"}, {0.33, "33%"}, {25.0, "2500%"}, {0.075, "7%"}, {1.0, "100%"}};
+    for (const auto& [zoom, text] : cases) {
+        SendZoom(zoom);
+        EXPECT_EQ(frame_.PaneText(102), QString::fromLatin1(text)) << zoom;
+    }
+}
+
+TEST_F(MainFrameTest, PointerPositionReachesThePaneAndTheTools) {
+    OpenPicture(400, 300);
+    QWidget* viewport = frame_.View().viewport();
+    QTest::mouseMove(viewport, viewport->rect().center());
+    ASSERT_TRUE(frame_.View().IsPointerOverImage());
+    tools_.calls.clear();
+    Send(WM_VIEW_IMAGE_POS, 12300, 4599);
+    EXPECT_EQ(frame_.PaneText(103), QStringLiteral("Raster XY = 123 45"));
+    Send(WM_VIEW_IMAGE_POS, 0, -1);
+    EXPECT_EQ(frame_.PaneText(103), QString());
+    EXPECT_EQ(tools_.calls, (std::vector<RecordingTools::Call>{{'m', 123, 45}, {'m', 0, -1}}));
+}
+
+TEST_F(MainFrameTest, PressesAndReleasesAreRounded) {
+    OpenPicture(400, 300);
+    Send(WM_VIEW_TOOL_DOWN, 12350, 4549);
+    Send(WM_VIEW_TOOL_DOWN, 100, -1); // outside: no tool hears it
+    Send(WM_VIEW_TOOL_UP, 12349, 4550);
+    Send(WM_VIEW_TOOL_UP, 100, -100);
+    EXPECT_EQ(tools_.calls,
+              (std::vector<RecordingTools::Call>{{'d', 124, 45}, {'u', 123, 46}, {'u', 0, -1}}));
+}
+
+TEST_F(MainFrameTest, ScrollBarsToggleAndTheOptionFollows) {
+    OpenPicture(2000, 1500);
+    const bool first = frame_.View().AreScrollBarsEnabled();
+    EXPECT_EQ(Checked(ID_VIEW_SCROLL_BARS), first);
+    Trigger(ID_VIEW_SCROLL_BARS);
+    EXPECT_EQ(frame_.View().AreScrollBarsEnabled(), !first);
+    EXPECT_EQ(options_.IsSBMode, !first);
+    EXPECT_EQ(Checked(ID_VIEW_SCROLL_BARS), !first);
+    Trigger(ID_VIEW_SCROLL_BARS);
+    EXPECT_EQ(frame_.View().AreScrollBarsEnabled(), first);
+    EXPECT_EQ(options_.IsSBMode, first);
+    EXPECT_TRUE(Enabled(ID_VIEW_SCROLL_BARS));
+}
+
+TEST_F(MainFrameTest, TheMenuBarHidesAndComesBackWithItsCheckMark) {
+    EXPECT_TRUE(Checked(ID_VIEW_MENUBAR));
+    Trigger(ID_VIEW_MENUBAR);
+    EXPECT_FALSE(frame_.menuBar()->isVisible());
+    EXPECT_FALSE(Checked(ID_VIEW_MENUBAR));
+    Trigger(ID_VIEW_MENUBAR);
+    EXPECT_TRUE(frame_.menuBar()->isVisible());
+    EXPECT_TRUE(Checked(ID_VIEW_MENUBAR));
+    Trigger(ID_VIEW_TOOLBAR);
+    EXPECT_FALSE(frame_.MainToolBar().isVisible());
+    EXPECT_FALSE(Checked(ID_VIEW_TOOLBAR));
+}
+
+TEST_F(MainFrameTest, ZoomCommandsReachTheView) {
+    OpenPicture(400, 300);
+    Trigger(ID_MENU_ZOOM_IN);
+    EXPECT_GT(frame_.View().GetZoom(), 1.0);
+    Trigger(ID_ACTUAL_SIZE);
+    EXPECT_EQ(frame_.View().GetZoom(), 1.0);
+    Trigger(ID_ZOOM_OUT);
+    EXPECT_LT(frame_.View().GetZoom(), 1.0);
+    EXPECT_EQ(frame_.PaneText(102),
+              QStringLiteral("%1%").arg(static_cast<int>(frame_.View().GetZoom() * 100)));
+}
+
+TEST_F(MainFrameTest, UndoFollowsTheHistoryAndItsKeysWork) {
+    OpenPicture(40, 40);
+    PaintSquare(document_, 5, {255, 0, 0, 255});
+    frame_.UpdateCommandStates();
+    EXPECT_TRUE(Enabled(ID_EDIT_UNDO));
+    EXPECT_TRUE(Enabled(ID_MENU_UNDO));
+    frame_.activateWindow();
+    QTest::keyClick(&frame_, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(document_.ModificationCount(), 0);
+    EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
+    EXPECT_EQ(document_.Picture().PixelColor(0, 39), (Rgba{0, 0, 0, 255}));
+}
+
+TEST_F(MainFrameTest, ClosingTheWindowAsksTheDocument) {
+    OpenPicture(40, 40);
+    PaintSquare(document_, 5, {255, 0, 0, 255});
+    dialogs_.answers = {UserDialogs::Answer::Cancel};
+    EXPECT_FALSE(frame_.close());
+    EXPECT_TRUE(frame_.isVisible());
+    dialogs_.answers = {UserDialogs::Answer::No};
+    EXPECT_TRUE(frame_.close());
+}
+
+TEST_F(MainFrameTest, CommandStringsGiveThePromptsAndTips) {
+    EXPECT_EQ(frame_.Action(ID_FILE_OPEN)->statusTip(),
+              QStringLiteral("Open an existing document"));
+    EXPECT_EQ(frame_.Action(ID_FILE_OPEN)->toolTip(), QStringLiteral("Open (Ctrl+O)"));
+    EXPECT_EQ(frame_.Action(ID_MENU_OPEN)->statusTip(), QString());
+    EXPECT_EQ(frame_.Action(ID_FIT_IMAGE)->shortcut(),
+              QKeySequence(Qt::KeypadModifier | Qt::Key_Asterisk));
+    EXPECT_FALSE(frame_.Action(ID_FILE_OPEN)->icon().isNull());
+}
+
+TEST_F(MainFrameTest, RecentFilesAreOfferedAndChosenByIndex) {
+    recent_.Add("/pictures/one.png");
+    recent_.Add("/pictures/two.png");
+    std::vector<int> chosen;
+    frame_.SetRecentFiles(&recent_, [&chosen](int index) { chosen.push_back(index); });
+    QList<QAction*> entries;
+    for (QAction* action : frame_.menuBar()->actions().first()->menu()->actions()) {
+        if (action->data().toInt() >= ID_FILE_MRU_FILE1) {
+            entries.append(action);
+        }
+    }
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0]->text(), QStringLiteral("&1 /pictures/two.png"));
+    entries[1]->trigger();
+    EXPECT_EQ(chosen, std::vector<int>{1});
+}
+
+} // namespace
