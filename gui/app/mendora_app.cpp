@@ -1,0 +1,114 @@
+#include "gui/app/mendora_app.h"
+
+#include "app/ini_file.h"
+#include "gui/app/about_dlg.h"
+#include "gui/app/standard_folders.h"
+#include "gui/document/mendora_doc.h"
+#include "gui/document/user_dialogs.h"
+#include "gui/frame/command_ids.h"
+#include "gui/frame/main_frame.h"
+#include "gui/view/mendora_view.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+// The one place the project's home page is named.
+constexpr const char* kHomePage = "https://mendora.org/";
+
+} // namespace
+
+QString VersionText(int major, int minor) {
+    const QString minorText =
+        minor == 0 ? QStringLiteral("0") : QStringLiteral("%1").arg(minor, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("Mendora  %1.%2").arg(major).arg(minorText);
+}
+
+QString WebPageAddress() {
+    return QString::fromLatin1(kHomePage) + QStringLiteral("?source=Tessary");
+}
+
+QString HelpFilePath() {
+    return QCoreApplication::applicationFilePath() + QStringLiteral(".html");
+}
+
+CMendoraApp::CMendoraApp(UserDialogs& dialogs) : dialogs_(dialogs), options_(DocumentsFolder()) {}
+
+// The frame, declared last, goes first and leaves the document's views.
+CMendoraApp::~CMendoraApp() = default;
+
+bool CMendoraApp::InitInstance(const QStringList& arguments) {
+    QApplication::setEffectEnabled(Qt::UI_FadeMenu);
+    programFolder_ = ProgramFolder();
+    const IniLocation location = LocateIniFile();
+    dataFolder_ = location.dataFolder;
+    const IniFile ini = IniFile::Read(location.iniPath);
+    profile_ = ReadFrameworkProfile(ini);
+    options_.Load(location.iniPath);
+    options_.ApplyStartupOverrides();
+
+    applicationTitle_ = QStringLiteral("Mendora");
+    document_ =
+        std::make_unique<CMendoraDoc>(options_, dialogs_, profile_.recentFiles, applicationTitle_);
+    frame_ = std::make_unique<CMainFrame>(*document_, options_);
+    dialogs_.SetParent(frame_.get());
+    ConnectCommands();
+    frame_->showMaximized();
+    frame_->View().OnInitialUpdate();
+
+    // The main window exists before the file opens, so its caption and image information
+    // follow the file as for any other open.
+    if (arguments.size() > 1 && !document_->OnOpenDocument(arguments.at(1))) {
+        return false;
+    }
+    frame_->UpdateCommandStates();
+    frame_->activateWindow();
+    return true;
+}
+
+void CMendoraApp::ExitInstance() {
+    if (!options_.IniPath().empty()) {
+        WriteFrameworkProfile(options_.IniPath(), profile_);
+    }
+}
+
+void CMendoraApp::ConnectCommands() {
+    frame_->SetCommandHandler(ID_FILE_NEW, [this] { OnFileNew(); });
+    frame_->SetCommandHandler(ID_HELP_FINDER, [this] { OnHelp(); });
+    frame_->SetCommandHandler(ID_WEB_PAGE, [this] { OnWebPage(); });
+    frame_->SetCommandHandler(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    frame_->SetRecentFiles(&profile_.recentFiles, [this](int index) { OnOpenRecentFile(index); });
+}
+
+void CMendoraApp::OnFileNew() {
+    document_->OnNewDocument();
+}
+
+void CMendoraApp::OnOpenRecentFile(int index) {
+    CRecentFileList& recent = profile_.recentFiles;
+    if (index < 0 || static_cast<std::size_t>(index) >= recent.Size()) {
+        return;
+    }
+    const std::string path = recent.Entries()[static_cast<std::size_t>(index)];
+    if (!document_->OnOpenDocument(QString::fromStdString(path))) {
+        recent.Remove(static_cast<std::size_t>(index));
+    }
+}
+
+void CMendoraApp::OnHelp() {
+    const QString path = HelpFilePath();
+    if (!QFileInfo(path).isFile() || !dialogs_.OpenUrl(QUrl::fromLocalFile(path))) {
+        dialogs_.ShowMessage(QStringLiteral("Failed to launch help."));
+    }
+}
+
+void CMendoraApp::OnWebPage() {
+    dialogs_.OpenUrl(QUrl(WebPageAddress()));
+}
+
+void CMendoraApp::OnAppAbout() {
+    CAboutDlg about(dialogs_, frame_.get());
+    dialogs_.ShowDialog(about);
+}
