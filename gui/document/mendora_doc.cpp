@@ -121,6 +121,10 @@ bool CMendoraDoc::OnOpenDocument(const QString& path) {
         if (!picture.LoadFile(path.toStdString())) {
             dialogs_.ShowMessage(QStringLiteral("Can't open file %1 or unknown format::")
                                      .arg(Quoted(QFileInfo(path).fileName())));
+            // The panes described the picture that is gone now.
+            if (frame_ != nullptr) {
+                frame_->ClearStatusPanes();
+            }
             return false;
         }
         OpenPicture(std::move(picture));

@@ -311,8 +311,13 @@ void CMainFrame::SetPaneText(int paneId, const QString& text) {
 }
 
 QString CMainFrame::PaneText(int paneId) const {
+    const QLabel* pane = StatusPane(paneId);
+    return pane == nullptr ? QString() : pane->text();
+}
+
+const QLabel* CMainFrame::StatusPane(int paneId) const {
     const auto found = panes_.find(paneId);
-    return found == panes_.end() ? QString() : found->second->text();
+    return found == panes_.end() ? nullptr : found->second;
 }
 
 void CMainFrame::UpdateImageInfo() {

@@ -50,6 +50,8 @@ public:
     void ShowRasterPosition(double x, double y);
     void ClearStatusPanes() override;
     QString PaneText(int paneId) const;
+    // The pane 101, 102 or 103; null for any other id.
+    const QLabel* StatusPane(int paneId) const;
 
     void SetCaption(const QString& text) override { setWindowTitle(text); }
 

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 
 #include <memory>
 
@@ -91,6 +92,15 @@ TEST_F(MendoraAppTest, TheAboutBoxShowsTheVersionAndOpensItsLinks) {
     CAboutDlg about(dialogs_);
     EXPECT_EQ(about.VersionLabelText(), QStringLiteral("Mendora  1.0"));
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About Mendora"));
+    const QList<QPushButton*> buttons = about.findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 3); // OK and the two links
+    for (QPushButton* button : buttons) {
+        button->click();
+    }
+    ASSERT_EQ(dialogs_.urls.size(), 2u);
+    EXPECT_EQ(dialogs_.urls[0], QUrl(WebPageAddress()));
+    EXPECT_EQ(dialogs_.urls[1].scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(about.result(), QDialog::Accepted);
 }
 
 TEST_F(MendoraAppTest, WebPageAndHelp) {

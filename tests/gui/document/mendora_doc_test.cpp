@@ -120,6 +120,7 @@ TEST_F(MendoraDocTest, AFailedLoadClearsTheViewAndKeepsThePath) {
     EXPECT_FALSE(view_.HasImage());
     EXPECT_EQ(document_.PathName(), good);
     EXPECT_EQ(frame_.caption, QStringLiteral("Mendora"));
+    EXPECT_EQ(frame_.paneClears, 1);
     EXPECT_EQ(recent_.Size(), 1u);
 }
 

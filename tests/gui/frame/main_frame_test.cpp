@@ -9,7 +9,9 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QLabel>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -113,6 +115,17 @@ TEST_F(MainFrameTest, ImageInformation) {
     EXPECT_EQ(frame_.PaneText(101), QStringLiteral("640x480x24b; no dpi"));
     frame_.ClearStatusPanes();
     EXPECT_EQ(frame_.PaneText(101), QString());
+}
+
+TEST_F(MainFrameTest, PanesAreAsWideAsTheirWidestTexts) {
+    const QFontMetrics metrics = frame_.statusBar()->fontMetrics();
+    const std::pair<int, const char*> panes[] = {
+        {101, "99999x99999x24b; 300dpi"}, {102, "2500%"}, {103, "Raster XY = 99999 99999"}};
+    for (const auto& [id, widest] : panes) {
+        const QWidget* pane = frame_.StatusPane(id);
+        ASSERT_NE(pane, nullptr);
+        EXPECT_GE(pane->width(), metrics.horizontalAdvance(QString::fromLatin1(widest))) << id;
+    }
 }
 
 TEST_F(MainFrameTest, ZoomPaneTruncatesThePercentage) {
