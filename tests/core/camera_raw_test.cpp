@@ -1,3 +1,4 @@
+#include "core/codecs/decoders.h"
 #include "core/codecs/image_format.h"
 #include "core/codecs/raw_tiff.h"
 #include "core/image.h"
@@ -59,6 +60,16 @@ TEST(CameraRaw, RecognisedByContentWhilePlainTiffStaysTiff) {
         bytes.resize(64);
         EXPECT_EQ(DetectImageFormat(bytes), ImageFormat::CameraRaw) << head.substr(0, 4);
     }
+}
+
+// Found by fuzzing: LibRaw reads through a wild pointer while parsing this TIFF directory. The
+// file looks like a plain TIFF to the format recognition, so it goes to the decoder directly.
+TEST(CameraRaw, AFileThatCrashesLibRawFailsToOpen) {
+    const std::vector<std::uint8_t> bytes =
+        ReadBytes(std::string(MENDORA_FUZZ_REGRESSIONS) + "/raw/tiff-directory-wild-read");
+    ASSERT_FALSE(bytes.empty());
+    CxImage image;
+    EXPECT_FALSE(DecodeCameraRaw(bytes, image));
 }
 
 } // namespace
