@@ -86,8 +86,10 @@ bool DecodeWmf(FileBytes file, CxImage& image) {
     wmfAPI_Options options{};
     options.function = wmf_gd_function;
     wmfAPI* created = nullptr;
-    if (wmf_api_create(&created, WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL, &options) !=
-        wmf_E_None) {
+    // Its messages would go to the program's standard error; a damaged file fails quietly.
+    constexpr unsigned long kFlags =
+        WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+    if (wmf_api_create(&created, kFlags, &options) != wmf_E_None) {
         if (created != nullptr)
             wmf_api_destroy(created);
         return false;
