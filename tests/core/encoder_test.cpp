@@ -1,6 +1,7 @@
 #include "core/codecs/encoders.h"
 #include "core/image.h"
 #include "core/safe_file.h"
+#include "writing_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,43 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A picture whose every pixel differs from its neighbours, at any depth.
-CxImage Pattern(int width, int height, int bits, bool alpha, int dpi) {
-    CxImage image;
-    EXPECT_TRUE(image.Create(width, height, bits));
-    if (image.IsPalette())
-        for (int i = 0; i < image.PaletteSize(); ++i)
-            image.SetPaletteColor(i, {static_cast<std::uint8_t>(i * 37 % 256),
-                                      static_cast<std::uint8_t>(255 - i),
-                                      static_cast<std::uint8_t>(i * 11 % 256), 255});
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            if (image.IsPalette()) {
-                const int index = (x * 7 + y * 3) % image.PaletteSize();
-                image.SetPixel(x, y, image.PaletteColor(index));
-            } else {
-                image.SetPixel(x, y,
-                               {static_cast<std::uint8_t>(x * 9), static_cast<std::uint8_t>(y * 5),
-                                static_cast<std::uint8_t>(x * y), 255});
-            }
-        }
-    }
-    if (alpha) {
-        image.CreateAlpha();
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                image.AlphaRowPointer(y)[x] = static_cast<std::uint8_t>(x * 13 + y);
-    }
-    image.SetDpiX(dpi);
-    return image;
-}
-
-std::string TemporaryPath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() /
-            ("mendora-" + std::to_string(getpid()) + "-" + name))
-        .string();
-}
 
 CxImage RoundTrip(const CxImage& image, bool png) {
     std::vector<std::uint8_t> bytes;
