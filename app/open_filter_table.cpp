@@ -64,6 +64,11 @@ std::string FormatPattern(int formatId) {
     return {};
 }
 
+std::string DefaultExtension(int formatId) {
+    const std::string pattern = FormatPattern(formatId);
+    return pattern.size() > 2 ? pattern.substr(2, 3) : std::string();
+}
+
 std::string BuildFilterString(bool openList) {
     std::string filter;
     for (const OpenFilterRow& row : kRows) {

@@ -26,6 +26,10 @@ int FilterIndexFromFormat(int formatId, bool openList);
 int FormatFromFilterIndex(int position, bool openList);
 // The pattern of the row with `formatId` in any list, empty when there is none.
 std::string FormatPattern(int formatId);
+// The extension the file dialogs add to a name without one: three characters from the third
+// of the row's pattern ("jpg" for "*.jpg;*.jpeg", "bmp" for the all-formats row), empty when
+// there is no row.
+std::string DefaultExtension(int formatId);
 // Name, NUL, pattern, NUL for each row of the list; the final NUL that a Windows-style file
 // dialog wants after the last pair is the string's own terminator.
 std::string BuildFilterString(bool openList);

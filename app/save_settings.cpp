@@ -1,5 +1,8 @@
 #include "app/save_settings.h"
 
+#include "app/open_filter_table.h"
+#include "core/image_save.h"
+
 SaveOptions SaveOptionsFromSettings(const COptions& options) {
     SaveOptions save;
     save.jpegQuality = options.SaveJPEGQuality;
@@ -36,4 +39,12 @@ std::optional<ImageFormat> SaveFormatFromId(int formatId) {
     default:
         return std::nullopt;
     }
+}
+
+SaveTarget ResolveSaveTarget(const std::string& path, int chosenFormatId) {
+    if (const std::optional<ImageFormat> named = SaveFormatFromPath(path))
+        return {path, *named};
+    const std::optional<ImageFormat> chosen = SaveFormatFromId(chosenFormatId);
+    const std::string extension = DefaultExtension(chosen ? chosenFormatId : -1);
+    return {path + "." + extension, chosen.value_or(ImageFormat::Bmp)};
 }

@@ -47,6 +47,13 @@ TEST(OpenFilterTable, FormatPattern) {
     EXPECT_EQ(FormatPattern(5), "");
 }
 
+TEST(OpenFilterTable, DefaultExtensionIsTheFirstOfThePattern) {
+    EXPECT_EQ(DefaultExtension(-1), "bmp");
+    EXPECT_EQ(DefaultExtension(3), "jpg");
+    EXPECT_EQ(DefaultExtension(6), "tif");
+    EXPECT_EQ(DefaultExtension(99), "");
+}
+
 TEST(OpenFilterTable, BuildFilterString) {
     using namespace std::string_literals;
     const std::string second = BuildFilterString(false);

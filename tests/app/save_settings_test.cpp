@@ -56,4 +56,27 @@ TEST(SaveSettings, FormatIdsOfTheSecondList) {
         EXPECT_EQ(SaveFormatFromId(id), format) << id;
 }
 
+TEST(SaveSettings, TheNameOrTheChosenRowGivesTheFormat) {
+    struct Case {
+        const char* path;
+        int chosenFormatId;
+        const char* savedPath;
+        ImageFormat format;
+    };
+    const Case kCases[] = {
+        {"/p/a.png", 3, "/p/a.png", ImageFormat::Png}, // the name wins over the row
+        {"/p/a.JPEG", -1, "/p/a.JPEG", ImageFormat::Jpeg},
+        {"/p/a", 3, "/p/a.jpg", ImageFormat::Jpeg},
+        {"/p/a", 6, "/p/a.tif", ImageFormat::Tiff},
+        {"/p/a.cr2", 2, "/p/a.cr2.gif", ImageFormat::Gif},
+        {"/p/a", -1, "/p/a.bmp", ImageFormat::Bmp},
+        {"/p/a", 10, "/p/a.bmp", ImageFormat::Bmp}, // WMF cannot be written
+    };
+    for (const Case& c : kCases) {
+        const SaveTarget target = ResolveSaveTarget(c.path, c.chosenFormatId);
+        EXPECT_EQ(target.path, c.savedPath) << c.path << " " << c.chosenFormatId;
+        EXPECT_EQ(target.format, c.format) << c.path << " " << c.chosenFormatId;
+    }
+}
+
 } // namespace
