@@ -3,7 +3,10 @@
 #include "app/open_filter_table.h"
 #include "app/options.h"
 #include "app/recent_file_list.h"
+#include "app/save_settings.h"
+#include "core/image_save.h"
 #include "gui/document/document_frame.h"
+#include "gui/document/save_options_dlg.h"
 #include "gui/document/user_dialogs.h"
 #include "gui/view/cx_view.h"
 
@@ -12,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -71,11 +75,60 @@ bool CMendoraDoc::ConfirmDiscard() {
     return true;
 }
 
+namespace {
+
+// The file the save dialog suggests: the picture's own, without an extension that cannot be
+// written (the chosen file type then adds its own).
+QString SuggestedSavePath(const QString& path) {
+    if (path.isEmpty() || SaveFormatFromPath(path.toStdString())) {
+        return path;
+    }
+    const QFileInfo file(path);
+    return file.dir().filePath(file.completeBaseName());
+}
+
+} // namespace
+
 std::int32_t CMendoraDoc::SaveDocumentAs(const QString& path) {
-    // Saving arrives with the Save As command; until then nothing is saved and a closing that
-    // asked to save stops, so no change is lost.
-    (void)path;
-    return 1;
+    FileDialogRequest request;
+    request.title = QStringLiteral("Save Image File");
+    for (const std::string& filter : BuildNameFilters(false)) {
+        request.filters.append(QString::fromStdString(filter));
+    }
+    request.filterIndex = std::max(FilterIndexFromFormat(options_.SaveExtensionIndex, false), 0);
+    request.defaultSuffix =
+        QString::fromStdString(DefaultExtension(FormatFromFilterIndex(request.filterIndex, false)));
+    request.folder = SuggestedSavePath(path.isEmpty() ? pathName_ : path);
+    const std::optional<FileDialogChoice> choice = dialogs_.ChooseFileToSave(request);
+    if (!choice) {
+        return 1;
+    }
+    options_.SaveExtensionIndex = FormatFromFilterIndex(choice->filterIndex, false);
+    const SaveTarget target =
+        ResolveSaveTarget(choice->path.toStdString(), options_.SaveExtensionIndex);
+    if (!AskSaveOptions(target.format, options_, dialogs_)) {
+        return 1;
+    }
+    std::string error;
+    bool saved = false;
+    {
+        const WaitCursor wait;
+        saved = SaveImageFile(Picture(), target.path, target.format,
+                              SaveOptionsFromSettings(options_), error);
+    }
+    const QString savedPath = QString::fromStdString(target.path);
+    if (!saved) {
+        QString reason = QString::fromStdString(error);
+        if (!reason.endsWith(QLatin1Char('.'))) {
+            reason += QLatin1Char('.');
+        }
+        dialogs_.ShowMessage(QStringLiteral("Can't save file %1: %2")
+                                 .arg(Quoted(QDir::toNativeSeparators(savedPath)), reason));
+        return 1;
+    }
+    SetPathName(savedPath);
+    MarkSaved();
+    return 0;
 }
 
 void CMendoraDoc::DeleteContents() {
@@ -158,17 +211,16 @@ void CMendoraDoc::ShowPicture(CxView& view) {
 
 void CMendoraDoc::OnFileOpen() {
     const int position = FilterIndexFromFormat(options_.OpenExtensionIndex, true);
-    OpenFileRequest request;
+    FileDialogRequest request;
     request.title = QStringLiteral("Open Image File");
     for (const std::string& filter : BuildNameFilters(true)) {
         request.filters.append(QString::fromStdString(filter));
     }
     request.filterIndex = position < 0 ? 0 : position;
-    const std::string pattern = FormatPattern(options_.OpenExtensionIndex);
-    request.defaultSuffix = QString::fromStdString(pattern.size() > 2 ? pattern.substr(2, 3) : "");
+    request.defaultSuffix = QString::fromStdString(DefaultExtension(options_.OpenExtensionIndex));
     request.folder = QString::fromStdString(options_.LastOpenFolderStr);
 
-    const std::optional<OpenFileChoice> choice = dialogs_.ChooseFileToOpen(request);
+    const std::optional<FileDialogChoice> choice = dialogs_.ChooseFileToOpen(request);
     if (!choice) {
         return;
     }

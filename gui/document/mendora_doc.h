@@ -41,7 +41,11 @@ public:
     bool ConfirmDiscard();
     // Empties the document; the path stays.
     void DeleteContents();
-    // Saves the picture; 1 when nothing was saved and the closing must stop.
+    // Save As: the user chooses the file (the dialog suggests `path`, or the picture's own
+    // when empty), its type and that type's options. The saved file becomes the document's
+    // path and the picture counts as saved; Undo still works. 0 when saved; 1 when the user
+    // cancelled or the save failed (with a message saying why), so a closing that asked must
+    // stop: nothing is lost, the old file and the unsaved state stay.
     std::int32_t SaveDocumentAs(const QString& path);
 
     // Commands.

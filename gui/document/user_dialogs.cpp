@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 UserDialogs::Answer UserDialogs::AskYesNoCancel(const QString& text) {
     const auto button = QMessageBox::question(
@@ -19,10 +20,9 @@ void UserDialogs::ShowMessage(const QString& text) {
     QMessageBox::warning(parent_, QApplication::applicationName(), text, QMessageBox::Ok);
 }
 
-std::optional<OpenFileChoice> UserDialogs::ChooseFileToOpen(const OpenFileRequest& request) {
-    QFileDialog dialog(parent_, request.title, request.folder);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+namespace {
+
+std::optional<FileDialogChoice> ChooseFile(QFileDialog& dialog, const FileDialogRequest& request) {
     dialog.setNameFilters(request.filters);
     if (request.filterIndex >= 0 && request.filterIndex < request.filters.size()) {
         dialog.selectNameFilter(request.filters.at(request.filterIndex));
@@ -31,8 +31,31 @@ std::optional<OpenFileChoice> UserDialogs::ChooseFileToOpen(const OpenFileReques
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return OpenFileChoice{dialog.selectedFiles().constFirst(),
-                          static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter()))};
+    return FileDialogChoice{dialog.selectedFiles().constFirst(),
+                            static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter()))};
+}
+
+} // namespace
+
+std::optional<FileDialogChoice> UserDialogs::ChooseFileToOpen(const FileDialogRequest& request) {
+    QFileDialog dialog(parent_, request.title, request.folder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    return ChooseFile(dialog, request);
+}
+
+std::optional<FileDialogChoice> UserDialogs::ChooseFileToSave(const FileDialogRequest& request) {
+    QFileDialog dialog(parent_, request.title, request.folder);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an extension takes the one of the file type chosen last, so the
+    // file's name and its format agree.
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+            static const QRegularExpression firstExtension(QStringLiteral("\\*\\.(\\w+)"));
+            dialog.setDefaultSuffix(firstExtension.match(filter).captured(1));
+        });
+    return ChooseFile(dialog, request);
 }
 
 bool UserDialogs::OpenUrl(const QUrl& url) {

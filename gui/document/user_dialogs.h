@@ -9,16 +9,17 @@ class QDialog;
 class QUrl;
 class QWidget;
 
-// What the Open dialog is asked to show; the filter index counts from 0.
-struct OpenFileRequest {
+// What the Open and Save dialogs are asked to show; the filter index counts from 0.
+struct FileDialogRequest {
     QString title;
     QStringList filters;
     int filterIndex = 0;
     QString defaultSuffix;
+    // The folder to start in, or a file there to suggest.
     QString folder;
 };
 
-struct OpenFileChoice {
+struct FileDialogChoice {
     QString path;
     int filterIndex = 0;
 };
@@ -39,10 +40,12 @@ public:
     // A message with an OK button.
     virtual void ShowMessage(const QString& text);
     // Empty when the user cancelled.
-    virtual std::optional<OpenFileChoice> ChooseFileToOpen(const OpenFileRequest& request);
+    virtual std::optional<FileDialogChoice> ChooseFileToOpen(const FileDialogRequest& request);
+    // Asks before replacing an existing file; empty when the user cancelled.
+    virtual std::optional<FileDialogChoice> ChooseFileToSave(const FileDialogRequest& request);
     // Opens the address in the user's browser or mail program; false when that failed.
     virtual bool OpenUrl(const QUrl& url);
-    // Shows a modal dialog.
+    // Shows a modal dialog; its result() tells how it was closed.
     virtual void ShowDialog(QDialog& dialog);
 
 private:

@@ -7,6 +7,7 @@
 #include "gui/document/mendora_doc.h"
 #include "gui/document/user_dialogs.h"
 
+#include <QDialog>
 #include <QImage>
 #include <QString>
 #include <QTemporaryDir>
@@ -15,8 +16,21 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
+
+// Keeps what the document asked of the main window.
+class RecordingFrame : public DocumentFrame {
+public:
+    void SetCaption(const QString& text) override { caption = text; }
+    void UpdateImageInfo() override { ++imageInfoUpdates; }
+    void ClearStatusPanes() override { ++paneClears; }
+
+    QString caption;
+    int imageInfoUpdates = 0;
+    int paneClears = 0;
+};
 
 // Answers the document's questions from a script and keeps what it was asked and told.
 class ScriptedDialogs : public UserDialogs {
@@ -32,23 +46,39 @@ public:
         return answer;
     }
     void ShowMessage(const QString& text) override { messages.push_back(text); }
-    std::optional<OpenFileChoice> ChooseFileToOpen(const OpenFileRequest& request) override {
+    std::optional<FileDialogChoice> ChooseFileToOpen(const FileDialogRequest& request) override {
         openRequests.push_back(request);
         return openChoice;
+    }
+
+    std::optional<FileDialogChoice> ChooseFileToSave(const FileDialogRequest& request) override {
+        saveRequests.push_back(request);
+        return saveChoice;
     }
 
     bool OpenUrl(const QUrl& url) override {
         urls.push_back(url);
         return true;
     }
-    void ShowDialog(QDialog& dialog) override { shownDialogs.push_back(&dialog); }
+    // A dialog stays rejected (as by Cancel) unless `answerDialog` closes it otherwise.
+    void ShowDialog(QDialog& dialog) override {
+        shownDialogs.push_back(&dialog);
+        shownCaptions.push_back(dialog.windowTitle());
+        if (answerDialog) {
+            answerDialog(dialog);
+        }
+    }
 
     std::deque<Answer> answers;
     std::vector<QString> questions;
     std::vector<QString> messages;
-    std::optional<OpenFileChoice> openChoice;
-    std::vector<OpenFileRequest> openRequests;
+    std::optional<FileDialogChoice> openChoice;
+    std::vector<FileDialogRequest> openRequests;
+    std::optional<FileDialogChoice> saveChoice;
+    std::vector<FileDialogRequest> saveRequests;
     std::vector<QUrl> urls;
+    std::function<void(QDialog&)> answerDialog;
+    std::vector<QString> shownCaptions;
     // Valid only while the call that showed them runs.
     std::vector<QDialog*> shownDialogs;
 };

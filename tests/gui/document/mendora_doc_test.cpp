@@ -9,18 +9,6 @@
 
 namespace {
 
-// Keeps what the document asked of the main window.
-class RecordingFrame : public DocumentFrame {
-public:
-    void SetCaption(const QString& text) override { caption = text; }
-    void UpdateImageInfo() override { ++imageInfoUpdates; }
-    void ClearStatusPanes() override { ++paneClears; }
-
-    QString caption;
-    int imageInfoUpdates = 0;
-    int paneClears = 0;
-};
-
 class MendoraDocTest : public testing::Test {
 protected:
     MendoraDocTest() : options_("/home/someone/Documents") {
@@ -72,7 +60,8 @@ TEST_F(MendoraDocTest, ASecondOpenAsksAboutTheFirstFileAndNoOpensTheNewOne) {
     EXPECT_EQ(frame_.caption, QStringLiteral("Mendora - second.png"));
 }
 
-TEST_F(MendoraDocTest, CancelOrAFailedSaveKeepsThePicture) {
+TEST_F(MendoraDocTest, CancelOrACancelledSaveKeepsThePicture) {
+    // Yes leads to the save dialog, which the user cancels here.
     for (UserDialogs::Answer answer : {UserDialogs::Answer::Cancel, UserDialogs::Answer::Yes}) {
         const QString first = files_.Picture(QStringLiteral("first.png"), 40, 40);
         ASSERT_TRUE(Open(first));
@@ -82,6 +71,7 @@ TEST_F(MendoraDocTest, CancelOrAFailedSaveKeepsThePicture) {
         EXPECT_EQ(document_.PathName(), first);
         EXPECT_EQ(document_.Picture().Width(), 40);
         EXPECT_EQ(document_.ModificationCount(), 1);
+        EXPECT_EQ(dialogs_.saveRequests.size(), answer == UserDialogs::Answer::Yes ? 1u : 0u);
         document_.MarkModified(false);
     }
 }
@@ -141,10 +131,10 @@ TEST_F(MendoraDocTest, TheOpenCommandAsksWithTheRememberedFormatAndFolder) {
     options_.OpenExtensionIndex = 4; // PNG, the fifth row
     options_.LastOpenFolderStr = "/some/where/";
     const QString path = files_.Picture(QStringLiteral("chosen.png"), 12, 12);
-    dialogs_.openChoice = OpenFileChoice{path, 3}; // the JPG row
+    dialogs_.openChoice = FileDialogChoice{path, 3}; // the JPG row
     document_.OnFileOpen();
     ASSERT_EQ(dialogs_.openRequests.size(), 1u);
-    const OpenFileRequest& request = dialogs_.openRequests[0];
+    const FileDialogRequest& request = dialogs_.openRequests[0];
     EXPECT_EQ(request.title, QStringLiteral("Open Image File"));
     EXPECT_EQ(request.filters.size(), 9);
     EXPECT_EQ(request.filterIndex, 4);
@@ -158,7 +148,7 @@ TEST_F(MendoraDocTest, TheOpenCommandAsksWithTheRememberedFormatAndFolder) {
 TEST_F(MendoraDocTest, TheOpenDialogDefaultsAndAFailedOpenKeepsTheFolder) {
     options_.OpenExtensionIndex = 99; // no such format: the first row, no extension
     options_.LastOpenFolderStr = "/some/where/";
-    dialogs_.openChoice = OpenFileChoice{files_.NoPicture(QStringLiteral("x.png")), 1};
+    dialogs_.openChoice = FileDialogChoice{files_.NoPicture(QStringLiteral("x.png")), 1};
     document_.OnFileOpen();
     ASSERT_EQ(dialogs_.openRequests.size(), 1u);
     EXPECT_EQ(dialogs_.openRequests[0].filterIndex, 0);
