@@ -223,6 +223,21 @@ TEST_F(MainFrameTest, ClosingTheWindowAsksTheDocument) {
     EXPECT_TRUE(frame_.close());
 }
 
+TEST_F(MainFrameTest, SaveAsByItsKeyThenClosingDoesNotAskAndUndoStillWorks) {
+    OpenPicture(40, 40);
+    PaintSquare(document_, 5, {255, 0, 0, 255});
+    frame_.UpdateCommandStates();
+    PictureFolder files;
+    dialogs_.saveChoice = FileDialogChoice{files.Path(QStringLiteral("saved.bmp")), 1};
+    frame_.activateWindow();
+    QTest::keyClick(&frame_, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QFile::exists(files.Path(QStringLiteral("saved.bmp"))));
+    EXPECT_EQ(frame_.windowTitle(), QStringLiteral("Mendora - saved.bmp"));
+    EXPECT_TRUE(Enabled(ID_EDIT_UNDO));
+    EXPECT_TRUE(frame_.close());
+    EXPECT_TRUE(dialogs_.questions.empty());
+}
+
 TEST_F(MainFrameTest, CommandStringsGiveThePromptsAndTips) {
     EXPECT_EQ(frame_.Action(ID_FILE_OPEN)->statusTip(),
               QStringLiteral("Open an existing document"));
