@@ -49,28 +49,6 @@ struct Case {
     bool resolution;  // the format states one
 };
 
-SaveOptions With(TiffCompression tiff) {
-    SaveOptions options;
-    options.tiffCompression = tiff;
-    return options;
-}
-SaveOptions With(GifCompression gif) {
-    SaveOptions options;
-    options.gifCompression = gif;
-    return options;
-}
-SaveOptions Interlaced() {
-    SaveOptions options;
-    options.pngInterlace = true;
-    return options;
-}
-SaveOptions Progressive() {
-    SaveOptions options;
-    options.jpegFormatType = JpegFormatType::Progressive;
-    options.jpegOptimize = true;
-    return options;
-}
-
 // 1-bit PCX is left out: ImageMagick reads a set bit as black, against the format's own
 // palette and other readers.
 const Case kCases[] = {
@@ -104,7 +82,7 @@ const Case kCases[] = {
     {"pcx 8", ImageFormat::Pcx, 8, false, {}, 0, true},
     {"pcx 24", ImageFormat::Pcx, 24, false, {}, 0, true},
     {"jpg 24", ImageFormat::Jpeg, 24, false, {}, 4, true},
-    {"jpg 24 progressive", ImageFormat::Jpeg, 24, false, Progressive(), 4, true},
+    {"jpg 24 progressive", ImageFormat::Jpeg, 24, false, Progressive(true), 4, true},
 };
 
 CxImage PictureFor(const Case& c) {

@@ -25,33 +25,17 @@ struct Case {
     double tolerance; // the mean difference a lossy format may have
 };
 
-SaveOptions Gif(GifCompression compression) {
-    SaveOptions options;
-    options.gifCompression = compression;
-    return options;
-}
-SaveOptions Interlaced() {
-    SaveOptions options;
-    options.pngInterlace = true;
-    return options;
-}
-SaveOptions Progressive() {
-    SaveOptions options;
-    options.jpegFormatType = JpegFormatType::Progressive;
-    return options;
-}
-
 const Case kCases[] = {
     {"bmp 1", ImageFormat::Bmp, 1, false, {}, 0},
     {"bmp 4", ImageFormat::Bmp, 4, false, {}, 0},
     {"bmp 8", ImageFormat::Bmp, 8, false, {}, 0},
     {"bmp 24", ImageFormat::Bmp, 24, false, {}, 0},
     {"bmp 24 alpha", ImageFormat::Bmp, 24, true, {}, 0},
-    {"gif 1 lzw", ImageFormat::Gif, 1, false, Gif(GifCompression::Lzw), 0},
-    {"gif 4 rle", ImageFormat::Gif, 4, false, Gif(GifCompression::Rle), 0},
-    {"gif 8 lzw", ImageFormat::Gif, 8, false, Gif(GifCompression::Lzw), 0},
-    {"gif 8 rle", ImageFormat::Gif, 8, false, Gif(GifCompression::Rle), 0},
-    {"gif 8 none", ImageFormat::Gif, 8, false, Gif(GifCompression::None), 0},
+    {"gif 1 lzw", ImageFormat::Gif, 1, false, With(GifCompression::Lzw), 0},
+    {"gif 4 rle", ImageFormat::Gif, 4, false, With(GifCompression::Rle), 0},
+    {"gif 8 lzw", ImageFormat::Gif, 8, false, With(GifCompression::Lzw), 0},
+    {"gif 8 rle", ImageFormat::Gif, 8, false, With(GifCompression::Rle), 0},
+    {"gif 8 none", ImageFormat::Gif, 8, false, With(GifCompression::None), 0},
     {"png 1", ImageFormat::Png, 1, false, {}, 0},
     {"png 4", ImageFormat::Png, 4, false, {}, 0},
     {"png 8", ImageFormat::Png, 8, false, {}, 0},

@@ -51,6 +51,31 @@ CxImage SmoothPicture(int width, int height) {
     return image;
 }
 
+SaveOptions With(TiffCompression tiff) {
+    SaveOptions options;
+    options.tiffCompression = tiff;
+    return options;
+}
+
+SaveOptions With(GifCompression gif) {
+    SaveOptions options;
+    options.gifCompression = gif;
+    return options;
+}
+
+SaveOptions Interlaced() {
+    SaveOptions options;
+    options.pngInterlace = true;
+    return options;
+}
+
+SaveOptions Progressive(bool optimize) {
+    SaveOptions options;
+    options.jpegFormatType = JpegFormatType::Progressive;
+    options.jpegOptimize = optimize;
+    return options;
+}
+
 std::string TemporaryPath(const std::string& name) {
     const auto folder =
         std::filesystem::path(testing::TempDir()) / ("mendora-writing-" + std::to_string(getpid()));

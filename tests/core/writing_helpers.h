@@ -15,6 +15,11 @@
 CxImage Pattern(int width, int height, int bits, bool alpha, int dpi);
 // A photo-like 24-bit picture: smooth gradients, so that JPEG keeps it closely.
 CxImage SmoothPicture(int width, int height);
+// Default save options with one choice changed.
+SaveOptions With(TiffCompression tiff);
+SaveOptions With(GifCompression gif);
+SaveOptions Interlaced();
+SaveOptions Progressive(bool optimize = false);
 // A fresh path in the test's own temporary folder.
 std::string TemporaryPath(const std::string& name);
 // Encodes with EncodeImage (expecting success) and returns the bytes.
