@@ -9,12 +9,14 @@ void RetouchDocument::OpenPicture(CxImage picture) {
     wireClicked_ = false;
     MarkModified(false);
     history_.Attach(picture_);
-    RefreshStrokeBase();
+    strokeBase_.Destroy();
+    strokeBaseStale_ = true;
 }
 
 void RetouchDocument::ClosePicture() {
     picture_.Destroy();
     strokeBase_.Destroy();
+    strokeBaseStale_ = false;
     wireClicked_ = false;
     MarkModified(false);
     history_.Clear();
@@ -43,7 +45,14 @@ bool SameLayout(const CxImage& a, const CxImage& b) {
 
 // Runs at the end of every stroke over the whole picture: copying into the pixels the base
 // already holds avoids the page faults of a fresh allocation, which cost several copies.
+const CxImage& RetouchDocument::StrokeBase() {
+    if (strokeBaseStale_)
+        RefreshStrokeBase();
+    return strokeBase_;
+}
+
 void RetouchDocument::RefreshStrokeBase() {
+    strokeBaseStale_ = false;
     if (!SameLayout(strokeBase_, picture_)) {
         strokeBase_.CopyFrom(picture_);
         return;

@@ -16,15 +16,17 @@ public:
     RetouchDocument& operator=(const RetouchDocument&) = delete;
     virtual ~RetouchDocument() = default;
 
-    // Takes a newly opened picture: count 0, an empty history attached to it, a fresh stroke
-    // base image and a cleared wire-click flag.
+    // Takes a newly opened picture: count 0, an empty history attached to it and a cleared
+    // wire-click flag. The stroke base image is copied when first asked for, so that opening
+    // a large picture does not wait for a copy a viewer may never need.
     void OpenPicture(CxImage picture);
     // Empties the document.
     void ClosePicture();
 
     CxImage& Picture() { return picture_; }
     const CxImage& Picture() const { return picture_; }
-    const CxImage& StrokeBase() const { return strokeBase_; }
+    // The picture as it stood before the current Wire stroke.
+    const CxImage& StrokeBase();
     UndoHistory& History() { return history_; }
     const UndoHistory& History() const { return history_; }
 
@@ -52,6 +54,7 @@ public:
 private:
     CxImage picture_;
     CxImage strokeBase_;
+    bool strokeBaseStale_ = false;
     UndoHistory history_;
     std::int32_t modificationCount_ = 0;
     // -1 once the saved state can no longer come back by Undo.

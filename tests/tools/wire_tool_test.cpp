@@ -131,6 +131,7 @@ TEST(WireTool, IgnoresPointsOffThePictureAndDragsWithoutAPressOrButton) {
 TEST(WireTool, CutsPatchesFromTheStrokeBaseAndUndoRecordsFromThePicture) {
     RecordingDocument document;
     document.OpenPicture(WirePicture(40, 40, 20));
+    document.RefreshStrokeBase(); // as at the end of an earlier stroke
     // The picture alone loses its wire (as under a pending Stamp preview); the stroke base
     // keeps it.
     for (int y = 0; y < 40; ++y)
