@@ -203,7 +203,7 @@ void CMendoraDoc::ShowPicture(CxView& view) {
     view.setUpdatesEnabled(false);
     view.AttachImage(&Picture());
     view.setUpdatesEnabled(true);
-    view.FitImage();
+    view.FitImageUntilZoomed();
     if (view.GetZoom() == 1.0) {
         view.viewport()->update();
     }

@@ -32,6 +32,7 @@ CxView::CxView(QWidget* parent)
 CxImage* CxView::AttachImage(CxImage* image) {
     CxImage* previous = image_;
     image_ = image;
+    keepFitted_ = false;
     const bool valid =
         image != nullptr && image->HasPixels() && dynamic_cast<CxDoc*>(GetDocument()) != nullptr;
     if (!valid) {
@@ -72,6 +73,7 @@ void CxView::SetZoomAt(double zoom, double x, double y) {
     if (zoom == geometry_.Zoom() && geometry_.ZoomCenter() == ViewRealPoint{x, y}) {
         return;
     }
+    keepFitted_ = false;
     geometry_.SetZoomFactor(zoom);
     UpdateScrollBars();
     GeometryChanged();
@@ -105,6 +107,11 @@ void CxView::FitImage() {
     const ViewPoint full =
         FullClientArea(geometry_, ScrollBarThickness(), horizontalBarShown_, verticalBarShown_);
     SetZoom(FitZoom(full.x, full.y, geometry_.ImageWidth(), geometry_.ImageHeight()));
+}
+
+void CxView::FitImageUntilZoomed() {
+    FitImage();
+    keepFitted_ = HasImage();
 }
 
 void CxView::ScrollTo(int x, int y) {
@@ -200,6 +207,9 @@ void CxView::resizeEvent(QResizeEvent* event) {
         SetBarPositions();
     }
     GeometryChanged();
+    if (keepFitted_) {
+        FitImageUntilZoomed();
+    }
 }
 
 // A bar moved by the user: the picture follows.

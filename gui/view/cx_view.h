@@ -48,6 +48,10 @@ public:
     void ZoomIn();
     void ZoomOut();
     void FitImage();
+    // Fits now and again whenever the window's size changes, until the zoom is changed
+    // otherwise: a picture opened while the window manager is still sizing the window ends up
+    // fitted to the final window.
+    void FitImageUntilZoomed();
 
     void ScrollTo(int x, int y);
     void CenterOn(int displayX, int displayY);
@@ -170,6 +174,7 @@ private:
     // Set while the view moves its own bars, whose signals must not scroll again.
     bool applyingBars_ = false;
     bool focusTaken_ = false;
+    bool keepFitted_ = false;
 
     const HandCursors& cursors_;
     enum class ViewCursor { Arrow, None, OpenHand, GrabHand };

@@ -95,6 +95,23 @@ TEST_F(GeometryTest, FitImageAndTheStepsAroundIt) {
     }
 }
 
+// A picture opened fitted while the window manager is still sizing the window.
+TEST_F(GeometryTest, AFittedPictureStaysFittedUntilTheZoomIsChanged) {
+    Open(MakePicture(4000, 3000), {400, 300});
+    view_->FitImageUntilZoomed();
+    EXPECT_DOUBLE_EQ(view_->GetZoom(), 0.1);
+    view_->resize(800, 600);
+    EXPECT_DOUBLE_EQ(view_->GetZoom(), 0.2);
+    view_->ZoomIn();
+    view_->resize(1600, 1200);
+    EXPECT_DOUBLE_EQ(view_->GetZoom(), 0.25);
+
+    view_->FitImageUntilZoomed();
+    view_->AttachImage(&document_.Picture()); // another picture: shown at 1 as attached
+    view_->resize(800, 600);
+    EXPECT_DOUBLE_EQ(view_->GetZoom(), 1.0);
+}
+
 TEST_F(GeometryTest, ZoomingKeepsTheMiddleOfTheWindowInPlace) {
     Open(MakePicture(400, 300), {200, 100});
     view_->ScrollTo(100, 50);
