@@ -10,4 +10,7 @@ public:
     virtual void SetCaption(const QString& text) = 0;
     virtual void UpdateImageInfo() = 0;
     virtual void ClearStatusPanes() = 0;
+    // The picture is about to be emptied, for another one or for none: work pending on it
+    // must end now.
+    virtual void PictureClosing() {}
 };

@@ -132,6 +132,9 @@ std::int32_t CMendoraDoc::SaveDocumentAs(const QString& path) {
 }
 
 void CMendoraDoc::DeleteContents() {
+    if (frame_ != nullptr) {
+        frame_->PictureClosing();
+    }
     ClosePicture();
     if (CxView* view = FirstView()) {
         view->AttachImage(nullptr);

@@ -22,6 +22,12 @@ QString CommandString(int id) {
     case ID_ACTUAL_SIZE:
     case ID_MENU_ACTUAL_SIZE:
         return QStringLiteral("Actual size\nActual Size (/)");
+    case ID_WIRE_TOOL:
+        return QStringLiteral("Wire Tool\nWire Tool (W)");
+    case ID_STAMP_TOOL:
+        return QStringLiteral("Stamp Tool\nStamp Tool (S)");
+    case ID_HAND_TOOL:
+        return QStringLiteral("Hand Tool\nHand Tool (H)");
     case ID_VIEW_SCROLL_BARS:
         return QStringLiteral("Show or hide the scroll bars\nToggle Scroll Bars");
     case ID_FILE_OPEN:

@@ -9,6 +9,7 @@
 #include "gui/frame/tool_input.h"
 #include "gui/frame/toolbar_icons.h"
 #include "gui/framework/window_message.h"
+#include "gui/tools/tools_panel.h"
 #include "gui/view/mendora_view.h"
 #include "view/view_notifications.h"
 
@@ -91,15 +92,17 @@ QAction* CMainFrame::AddCommand(int id, const QString& text, std::function<void(
     if (handler) {
         handlers_[id] = std::move(handler);
     }
-    connect(action, &QAction::triggered, this, [this, id] {
-        const auto found = handlers_.find(id);
-        if (found != handlers_.end() && found->second) {
-            found->second();
-        }
-        UpdateCommandStates();
-    });
+    connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
     actions_[id] = action;
     return action;
+}
+
+void CMainFrame::RunCommand(int id) {
+    const auto found = handlers_.find(id);
+    if (found != handlers_.end() && found->second) {
+        found->second();
+    }
+    UpdateCommandStates();
 }
 
 void CMainFrame::CreateMenus() {
@@ -227,17 +230,38 @@ void CMainFrame::CreateStatusBar() {
     }
 }
 
+// The panel's tool commands come from its buttons, its menu and the view's keys H, W and S.
 void CMainFrame::CreateToolsPanel() {
-    toolsPanel_ = new QDockWidget(QStringLiteral("Tools Panel"), this);
-    toolsPanel_->setObjectName(QStringLiteral("ToolsPanel"));
-    toolsPanel_->setAllowedAreas(Qt::LeftDockWidgetArea);
-    toolsPanel_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
-    toolsPanel_->setFocusPolicy(Qt::StrongFocus);
-    toolsPanel_->setWidget(new QWidget(toolsPanel_));
+    toolsPanel_ = new CToolsPanel(this);
+    const ToolActions tools{
+        AddCommand(ID_HAND_TOOL, QStringLiteral("&Hand Tool"),
+                   [this] { toolsPanelDlg_->OnHandTool(); }),
+        AddCommand(ID_WIRE_TOOL, QStringLiteral("&Wire Tool"),
+                   [this] { toolsPanelDlg_->OnWireTool(); }),
+        AddCommand(ID_STAMP_TOOL, QStringLiteral("&Stamp Tool"),
+                   [this] { toolsPanelDlg_->OnStampTool(); }),
+    };
+    toolsPanelDlg_ = new CToolsPanelDlg(document_, *view_, options_, tools, toolsPanel_);
+    toolsPanel_->setWidget(toolsPanelDlg_);
     addDockWidget(Qt::LeftDockWidgetArea, toolsPanel_);
     QAction* toggle = AddCommand(ID_VIEW_TOOLS_PANEL, QStringLiteral("Tools Panel"),
                                  [this] { toolsPanel_->setVisible(toolsPanel_->isHidden()); });
     toggle->setCheckable(true);
+    view_->SetToolCommand([this](int id) { RunCommand(id); });
+    SetToolInput(toolsPanelDlg_);
+}
+
+QDockWidget& CMainFrame::ToolsPanel() const {
+    return *toolsPanel_;
+}
+
+void CMainFrame::SetToolInput(ToolInput* input) {
+    toolInput_ = input;
+    view_->SetToolInput(input);
+}
+
+void CMainFrame::PictureClosing() {
+    toolsPanelDlg_->CancelPendingStamp();
 }
 
 QMenu* CMainFrame::createPopupMenu() {
@@ -296,6 +320,7 @@ void CMainFrame::UpdateCommandStates() {
     Action(ID_VIEW_MENUBAR)->setChecked(!menuBar()->isHidden());
     Action(ID_VIEW_TOOLBAR)->setChecked(!toolBar_->isHidden());
     Action(ID_VIEW_TOOLS_PANEL)->setChecked(!toolsPanel_->isHidden());
+    toolsPanelDlg_->UpdateToolCommands();
 }
 
 void CMainFrame::ToggleScrollBars() {

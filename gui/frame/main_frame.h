@@ -11,6 +11,8 @@ class CMendoraDoc;
 class CMendoraView;
 class COptions;
 class CRecentFileList;
+class CToolsPanel;
+class CToolsPanelDlg;
 class QAction;
 class QDockWidget;
 class QLabel;
@@ -29,7 +31,8 @@ public:
     ~CMainFrame() override;
 
     CMendoraView& View() const { return *view_; }
-    QDockWidget& ToolsPanel() const { return *toolsPanel_; }
+    QDockWidget& ToolsPanel() const;
+    CToolsPanelDlg& ToolsPanelDialog() const { return *toolsPanelDlg_; }
     QToolBar& MainToolBar() const { return *toolBar_; }
     // The action of a command id; null for an id the frame does not know.
     QAction* Action(int id) const;
@@ -38,8 +41,9 @@ public:
     // The recent-file entries shown in the File menu; choosing one calls `open` with its
     // index.
     void SetRecentFiles(const CRecentFileList* list, std::function<void(int)> open);
-    // Where the pointer's picture points go; none: nowhere.
-    void SetToolInput(ToolInput* input) { toolInput_ = input; }
+    // Where the pointer's picture points and the view's keys and wheel turns go; none:
+    // nowhere. The tools panel, unless another is set.
+    void SetToolInput(ToolInput* input);
 
     // Enables and checks every command as the document and the view now stand.
     void UpdateCommandStates();
@@ -54,6 +58,7 @@ public:
     const QLabel* StatusPane(int paneId) const;
 
     void SetCaption(const QString& text) override { setWindowTitle(text); }
+    void PictureClosing() override;
 
 protected:
     bool event(QEvent* event) override;
@@ -62,6 +67,9 @@ protected:
 
 private:
     QAction* AddCommand(int id, const QString& text, std::function<void()> handler = {});
+    // Runs the handler of command `id`, whether its action is enabled or not, then brings
+    // every command's state up to date.
+    void RunCommand(int id);
     void CreateMenus();
     void CreateToolBar();
     void CreateStatusBar();
@@ -76,7 +84,8 @@ private:
     COptions& options_;
     CMendoraView* view_ = nullptr;
     QToolBar* toolBar_ = nullptr;
-    QDockWidget* toolsPanel_ = nullptr;
+    CToolsPanel* toolsPanel_ = nullptr;
+    CToolsPanelDlg* toolsPanelDlg_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QAction* recentPlaceholder_ = nullptr;
     std::map<int, QAction*> actions_;

@@ -86,6 +86,51 @@ void DrawActualSize(QPainter& p) {
     p.drawText(QRectF(3.5, 3.5, 19, 17), Qt::AlignCenter, QStringLiteral("1:1"));
 }
 
+// An open hand, palm toward the viewer.
+void DrawHand(QPainter& p) {
+    p.setPen(QPen(kInk, 1.1));
+    p.setBrush(QColor(245, 205, 165));
+    for (const QRectF& finger : {QRectF(7, 4, 3, 10), QRectF(10.5, 2.5, 3, 11),
+                                 QRectF(14, 3.5, 3, 10), QRectF(17.5, 6, 3, 9)}) {
+        p.drawRoundedRect(finger, 1.5, 1.5);
+    }
+    QPainterPath palm;
+    palm.moveTo(7, 11);
+    palm.lineTo(20.5, 11);
+    palm.lineTo(20, 17);
+    palm.cubicTo(19, 21, 11, 22, 9, 19);
+    palm.lineTo(4, 13.5);
+    palm.cubicTo(3.5, 12, 5.5, 11, 7, 12.5);
+    palm.closeSubpath();
+    p.drawPath(palm);
+}
+
+// A sagging cable across the sky, broken where the tool's circle has removed it.
+void DrawWire(QPainter& p) {
+    p.setPen(QPen(kInk, 1.0));
+    p.setBrush(QColor(200, 225, 250));
+    p.drawRect(QRectF(2.5, 3.5, 21, 17));
+    p.setPen(QPen(QColor(30, 30, 30), 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(3, 8), QPointF(9, 12));
+    p.drawLine(QPointF(17, 12), QPointF(23, 8));
+    p.setPen(QPen(QColor(200, 40, 40), 1.2, Qt::DotLine));
+    p.drawEllipse(QPointF(13, 12.5), 4.5, 4.5);
+}
+
+// A rubber stamp: knob, stem and block over its print.
+void DrawStamp(QPainter& p) {
+    p.setPen(QPen(kInk, 1.1));
+    p.setBrush(QColor(150, 90, 50));
+    p.drawEllipse(QRectF(9.5, 2, 7, 6));
+    p.drawRect(QRectF(11.5, 7.5, 3, 5));
+    p.setBrush(QColor(90, 90, 100));
+    p.drawRoundedRect(QRectF(5.5, 12, 15, 5), 1.2, 1.2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 40, 40));
+    p.drawRect(QRectF(5, 19, 16, 2.5));
+}
+
 } // namespace
 
 QIcon CommandIcon(int id) {
@@ -118,6 +163,15 @@ QIcon CommandIcon(int id) {
     case ID_ACTUAL_SIZE:
     case ID_MENU_ACTUAL_SIZE:
         draw = DrawActualSize;
+        break;
+    case ID_HAND_TOOL:
+        draw = DrawHand;
+        break;
+    case ID_WIRE_TOOL:
+        draw = DrawWire;
+        break;
+    case ID_STAMP_TOOL:
+        draw = DrawStamp;
         break;
     default:
         return {};

@@ -2,6 +2,6 @@
 
 #include <QIcon>
 
-// The main toolbar's and the menus' pictures, drawn here rather than loaded: Open, Save As,
-// Undo and the four zoom commands. A null icon for any other command.
+// The toolbars' and the menus' pictures, drawn here rather than loaded: Open, Save As, Undo,
+// the four zoom commands and the three tools. A null icon for any other command.
 QIcon CommandIcon(int id);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "gui/tools/tool_size_page.h"
+#include "tools/stamp_tool.h"
+
+class QCheckBox;
+class RetouchDocument;
+
+// The Stamp tool's page in the tools panel and its controller: the size slider, the "Color
+// Correction" box, and the view's presses, pointer moves and keys handed to the Stamp tool's
+// retouching steps. Between the two clicks the view's outline size stays locked, and the
+// wheel leaves the size alone.
+class CToolStampDlg : public CToolSizePage {
+public:
+    CToolStampDlg(RetouchDocument& document, CxView& view, QWidget* parent);
+
+    // Points top-down; a negative y is off the picture.
+    void OnToolButtonDown(int x, int y);
+    void OnToolMouseMove(int x, int y);
+    // Esc takes back a pending stamp.
+    void OnToolKeyDown(int key);
+    void OnToolMouseWheel(int delta);
+    // Takes back a pending stamp as Esc does; nothing when none is pending.
+    void Cancel();
+
+    // 1: waiting for the first click; 2: the target is chosen.
+    int State() const { return tool_.State(); }
+    QCheckBox& ColorCorrection() const { return *colorCorrection_; }
+
+protected:
+    void OnSliderMoved(int position) override;
+
+private:
+    // The view's outline size stays as it is while a stamp is pending.
+    void SyncOutlineLock();
+
+    StampTool tool_;
+    QCheckBox* colorCorrection_;
+};

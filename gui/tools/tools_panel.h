@@ -1,0 +1,102 @@
+#pragma once
+
+#include "gui/frame/tool_input.h"
+
+#include <QDockWidget>
+#include <QWidget>
+
+class COptions;
+class CToolHandDlg;
+class CToolStampDlg;
+class CToolWireDlg;
+class CxView;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QToolButton;
+class RetouchDocument;
+
+// The dockable bar at the main window's left edge, titled "Tools Panel"; its content is a
+// CToolsPanelDlg.
+class CToolsPanel : public QDockWidget {
+public:
+    explicit CToolsPanel(QWidget* parent);
+};
+
+// The three tool commands, as the main window keeps them.
+struct ToolActions {
+    QAction* hand;
+    QAction* wire;
+    QAction* stamp;
+};
+
+// The tools panel's content: the caption, a button for each tool, and the active tool's page
+// framed below them under the tool's name. It owns the choice of tool (the options' ToolType:
+// -1 none yet, 0 Hand, 1 Wire, 2 Stamp) and hands the view's input to the active tool's page.
+class CToolsPanelDlg : public QWidget, public ToolInput {
+public:
+    static constexpr int kNoTool = -1;
+    static constexpr int kHand = 0;
+    static constexpr int kWire = 1;
+    static constexpr int kStamp = 2;
+
+    CToolsPanelDlg(RetouchDocument& document, CxView& view, COptions& options, ToolActions actions,
+                   QWidget* parent);
+
+    // Hides the current tool's page, shows that of `type` with the keyboard focus, and names
+    // the tool in the frame. Nothing when `type` is the current tool. A pending stamp is taken
+    // back first, as Esc would.
+    void SelectTool(int type);
+    void UpdateToolCaption();
+
+    // The tool commands: nothing for the current tool; otherwise the tool is selected, the
+    // view's outline (Wire, Stamp) or hand mode (Hand) switched on and the focus given to the
+    // view.
+    void OnHandTool();
+    void OnWireTool();
+    void OnStampTool();
+    // The commands and the pages are enabled exactly while the view shows a picture; the
+    // current tool's command is checked.
+    void UpdateToolCommands();
+
+    // Takes back a pending stamp as Esc does: before a picture is opened or closed.
+    void CancelPendingStamp();
+
+    // ToolInput: to the Wire page while the Wire tool is active, to the Stamp page while the
+    // Stamp tool is, nowhere otherwise.
+    void OnToolMouseMove(int x, int y) override;
+    void OnToolButtonDown(int x, int y) override;
+    void OnToolButtonUp(int x, int y) override;
+    void OnToolKeyDown(int key) override;
+    void OnToolMouseWheel(int delta) override;
+
+    CToolHandDlg& HandPage() const { return *handPage_; }
+    CToolWireDlg& WirePage() const { return *wirePage_; }
+    CToolStampDlg& StampPage() const { return *stampPage_; }
+    QGroupBox& PageFrame() const { return *pageFrame_; }
+    // The button of the tool command `id`; null for any other id.
+    QToolButton* ToolButton(int id) const;
+    // The tools' menu, shown on a right click into the panel.
+    QMenu& PopupMenu() const { return *popupMenu_; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void OnOutlineTool(int type);
+    // Shows or hides the page of `type`; returns it, null for no tool.
+    QWidget* ShowPage(int type, bool show);
+
+    CxView& view_;
+    COptions& options_;
+    ToolActions actions_;
+    QGroupBox* pageFrame_;
+    CToolHandDlg* handPage_;
+    CToolWireDlg* wirePage_;
+    CToolStampDlg* stampPage_;
+    QMenu* popupMenu_;
+};
+
+// The name of tool `type` over its page; empty for no tool.
+QString ToolCaption(int type);

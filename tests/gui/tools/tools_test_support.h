@@ -1,0 +1,183 @@
+#pragma once
+
+#include "tests/gui/document/document_test_support.h"
+
+#include "app/ini_file.h"
+#include "gui/frame/command_ids.h"
+#include "gui/frame/main_frame.h"
+#include "gui/tools/tool_stamp_dlg.h"
+#include "gui/tools/tool_wire_dlg.h"
+#include "gui/tools/tools_panel.h"
+#include "gui/view/mendora_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// Pixel access in top-down coordinates, as the tools take them.
+inline Rgba At(const CxImage& picture, int x, int y) {
+    return picture.PixelColor(x, picture.Height() - 1 - y);
+}
+inline void Put(CxImage& picture, int x, int y, Rgba colour) {
+    picture.SetPixel(x, picture.Height() - 1 - y, colour);
+}
+
+// The colour of (x, y) in a picture where every pixel differs from its neighbours.
+inline Rgba Named(int x, int y) {
+    return {static_cast<std::uint8_t>(x * 3), static_cast<std::uint8_t>(y * 3),
+            static_cast<std::uint8_t>((x + y) % 256), 255};
+}
+
+inline CxImage NamedPicture(int width, int height) {
+    CxImage picture;
+    EXPECT_TRUE(picture.Create(width, height, 24));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            Put(picture, x, y, Named(x, y));
+        }
+    }
+    return picture;
+}
+
+inline constexpr Rgba kSky{150, 170, 200, 255};
+inline constexpr Rgba kWire{40, 35, 30, 255};
+
+// A plain sky crossed by a dark vertical wire one pixel wide at column `wireX`.
+inline CxImage WirePicture(int width, int height, int wireX) {
+    CxImage picture;
+    EXPECT_TRUE(picture.Create(width, height, 24));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            Put(picture, x, y, x == wireX ? kWire : kSky);
+        }
+    }
+    return picture;
+}
+
+inline bool SamePixels(const CxImage& a, const CxImage& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) {
+        return false;
+    }
+    for (int y = 0; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x) {
+            if (a.PixelColor(x, y) != b.PixelColor(x, y)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The top-down points where two pictures of one size differ.
+inline std::vector<QPoint> ChangedPixels(const CxImage& a, const CxImage& b) {
+    std::vector<QPoint> changed;
+    for (int y = 0; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x) {
+            if (At(a, x, y) != At(b, x, y)) {
+                changed.emplace_back(x, y);
+            }
+        }
+    }
+    return changed;
+}
+
+// Keeps the regions the widget is asked to paint.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    QRegion painted;
+};
+
+// The real main window with its document, view and tools panel, started as the program
+// starts: no tool chosen until the view's first update chooses the Wire tool. The tests drive
+// it by the view's mouse, key and wheel events and by the tool commands.
+class ToolsTest : public testing::Test {
+protected:
+    ToolsTest() : options_("/home/someone/Documents") {
+        options_.Load(IniFile());
+        options_.ApplyStartupOverrides();
+        frame_.resize(900, 700);
+        frame_.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame_));
+        frame_.View().OnInitialUpdate();
+    }
+
+    CMendoraView& View() { return frame_.View(); }
+    QWidget* Viewport() { return frame_.View().viewport(); }
+    CToolsPanelDlg& Panel() { return frame_.ToolsPanelDialog(); }
+    CToolWireDlg& WirePage() { return Panel().WirePage(); }
+    CToolStampDlg& StampPage() { return Panel().StampPage(); }
+    CxImage& Picture() { return document_.Picture(); }
+
+    // Shows `picture` as a newly opened one, painted, at zoom 1.
+    void Open(CxImage picture) {
+        document_.OpenPicture(std::move(picture));
+        View().AttachImage(&document_.Picture());
+        frame_.UpdateCommandStates();
+        Viewport()->repaint();
+    }
+
+    // The client point over picture point (x, y).
+    QPoint ClientOf(int x, int y) {
+        const ViewGeometry& geometry = View().Geometry();
+        const ViewPoint client = geometry.DisplayToClient(geometry.ImageToDisplay({x, y}));
+        return {client.x, client.y};
+    }
+    // The pointer goes where a user's would, through the platform: the view asks it where it
+    // is, and the Wire tool whether the left button is down.
+    void MoveTo(int x, int y) { MoveToClient(ClientOf(x, y)); }
+    void MoveToClient(QPoint client) {
+        QCursor::setPos(Viewport()->mapToGlobal(client));
+        QApplication::processEvents();
+    }
+    void Press(int x, int y) { PressClient(ClientOf(x, y)); }
+    void PressClient(QPoint client) {
+        MoveToClient(client);
+        PressHere();
+    }
+    // A press where the pointer is, without moving it.
+    void PressHere() { QTest::mousePress(Window(), Qt::LeftButton, {}, PointerInWindow()); }
+    void Release() { QTest::mouseRelease(Window(), Qt::LeftButton, {}, PointerInWindow()); }
+    QWindow* Window() { return frame_.windowHandle(); }
+    QPoint PointerInWindow() { return Window()->mapFromGlobal(QCursor::pos()); }
+    // A press at the first point, moves through the others with the button held, and the
+    // release at the last.
+    void Stroke(const std::vector<QPoint>& points) {
+        Press(points.front().x(), points.front().y());
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            MoveTo(points[i].x(), points[i].y());
+        }
+        Release();
+    }
+    void Key(Qt::Key key) { QTest::keyClick(&View(), key); }
+    // One wheel notch over the view, as the platform sends it to `receiver`.
+    void Wheel(QWidget* receiver, int delta) {
+        const QPoint at = receiver->rect().center();
+        QWheelEvent event(at, receiver->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(receiver, &event);
+    }
+    void Wheel(int delta) { Wheel(Viewport(), delta); }
+    void Trigger(int id) { frame_.Action(id)->trigger(); }
+    bool Enabled(int id) { return frame_.Action(id)->isEnabled(); }
+    bool Checked(int id) { return frame_.Action(id)->isChecked(); }
+
+    COptions options_;
+    ScriptedDialogs dialogs_;
+    CRecentFileList recent_;
+    CMendoraDoc document_{options_, dialogs_, recent_, QStringLiteral("Mendora")};
+    CMainFrame frame_{document_, options_};
+};
