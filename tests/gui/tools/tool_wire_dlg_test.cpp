@@ -1,5 +1,7 @@
 #include "tests/gui/tools/tools_test_support.h"
 
+#include "gui/tools/inplace_slider_wnd.h"
+
 namespace {
 
 using WireTest = ToolsTest;
@@ -19,6 +21,117 @@ TEST_F(WireTest, ADragIsUndoneByOneUndo) {
     Trigger(ID_EDIT_UNDO);
     EXPECT_TRUE(SamePixels(Picture(), original));
     EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
+}
+
+// A press repairs the disc of the view's outline size around the point, counts one step that
+// Undo takes back exactly, and repaints the patch's square only: a patch of side 2r + 1 with
+// r = size / 2 + 10, where the outline is drawn too.
+TEST_F(WireTest, APressRepairsTheOutlinesDiscAndRepaintsItsSquare) {
+    const struct {
+        int sliderPosition;
+        int size;
+        QPoint point;
+        int wireX;
+    } cases[] = {
+        {12, 25, {60, 60}, 60}, {2, 5, {60, 60}, 60}, {12, 25, {0, 50}, 0}, // the first column
+        {12, 25, {60, 0}, 60},                                              // the first row
+        {2, 5, {0, 0}, 0},
+    };
+    for (const auto& c : cases) {
+        Open(WirePicture(120, 120, c.wireX));
+        const CxImage original = Picture();
+        WirePage().Slider().setValue(c.sliderPosition);
+        ASSERT_EQ(View().GetOutlineSize(), c.size);
+        MoveTo(c.point.x(), c.point.y());
+        QApplication::processEvents();
+        PaintRecorder paints(Viewport());
+        const int countBefore = document_.ModificationCount();
+        PressHere();
+        Release();
+        QApplication::processEvents();
+
+        const std::vector<QPoint> changed = ChangedPixels(original, Picture());
+        EXPECT_FALSE(changed.empty()) << c.size;
+        const int radius = c.size / 2;
+        for (const QPoint& p : changed) {
+            const QPoint d = p - c.point;
+            EXPECT_LE(d.x() * d.x() + d.y() * d.y(), radius * radius)
+                << "size " << c.size << " at " << p.x() << "," << p.y();
+        }
+        EXPECT_NE(At(Picture(), c.point.x(), c.point.y()), kWire) << c.size;
+        EXPECT_EQ(document_.ModificationCount(), countBefore + 1) << c.size;
+        EXPECT_TRUE(Enabled(ID_EDIT_UNDO)) << c.size;
+
+        const int r = radius + 10;
+        const QRect square(ClientOf(c.point.x() - r, c.point.y() - r),
+                           ClientOf(c.point.x() + r, c.point.y() + r));
+        EXPECT_TRUE(paints.painted.contains(ClientOf(c.point.x(), c.point.y()))) << c.size;
+        EXPECT_TRUE(square.contains(paints.painted.boundingRect()))
+            << c.size << ": " << paints.painted.boundingRect().x() << ","
+            << paints.painted.boundingRect().y() << " " << paints.painted.boundingRect().width()
+            << "x" << paints.painted.boundingRect().height();
+
+        Trigger(ID_EDIT_UNDO);
+        EXPECT_TRUE(SamePixels(Picture(), original)) << c.size;
+    }
+}
+
+TEST_F(WireTest, PressesOffThePictureAddNoStep) {
+    Open(WirePicture(40, 30, 20));
+    const CxImage original = Picture();
+    // The window's margin around the small picture.
+    PressClient({5, 5});
+    MoveTo(20, 15);
+    MoveTo(20, 20);
+    Release();
+    EXPECT_EQ(document_.ModificationCount(), 0);
+    EXPECT_EQ(document_.History().RecordCount(), 0);
+    EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
+    EXPECT_TRUE(SamePixels(Picture(), original));
+
+    // Once the picture has been pressed, a drag that begins beside it works on it as soon as
+    // it gets there.
+    Stroke({{20, 5}});
+    PressClient({5, 5});
+    MoveTo(20, 15);
+    MoveTo(20, 25);
+    Release();
+    EXPECT_EQ(document_.ModificationCount(), 2);
+    EXPECT_EQ(document_.History().StepCount(), 2);
+    for (int y : {5, 15, 25}) {
+        EXPECT_NE(At(Picture(), 20, y), kWire) << y;
+    }
+}
+
+TEST_F(WireTest, TheWheelSizesTheToolOnlyWhileAPictureShows) {
+    const auto expectSize = [this](int position, int size, const char* when) {
+        EXPECT_EQ(WirePage().Slider().value(), position) << when;
+        EXPECT_EQ(WirePage().SizeLabel().text(), SizeLabelText(size)) << when;
+        EXPECT_EQ(WirePage().ToolSize(), size) << when;
+    };
+    Wheel(120);
+    Wheel(&WirePage(), -120);
+    expectSize(12, 25, "no picture");
+    EXPECT_EQ(WirePage().SizeLabel().text(), QStringLiteral("Size: 25 px"));
+
+    Open(WirePicture(40, 30, 20));
+    Wheel(120);
+    expectSize(13, 27, "up");
+    EXPECT_EQ(View().GetOutlineSize(), 27);
+    Wheel(-960); // one step, whatever the amount
+    expectSize(12, 25, "down");
+    EXPECT_EQ(View().GetOutlineSize(), 25);
+    // Turned over the page (after the user touched its slider), as if over the view.
+    Wheel(&WirePage(), 120);
+    expectSize(13, 27, "over the page");
+    EXPECT_EQ(View().GetOutlineSize(), 27);
+
+    WirePage().Slider().setValue(25);
+    expectSize(25, 51, "slider at the top");
+    EXPECT_EQ(View().GetOutlineSize(), 51);
+    Wheel(120);
+    expectSize(25, 51, "beyond the top");
+    EXPECT_EQ(View().GetOutlineSize(), 51);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QCursor>
 #include <QLabel>
 #include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
