@@ -55,8 +55,11 @@ bool CMendoraApp::InitInstance(const QStringList& arguments) {
     frame_ = std::make_unique<CMainFrame>(*document_, options_);
     dialogs_.SetParent(frame_.get());
     ConnectCommands();
-    frame_->showMaximized();
+    // The first tool's page is in place before the window is mapped: a page shown later would
+    // grow the window's minimum size and make it ask the window manager for a new size while
+    // being maximised, which some window managers leave unanswered.
     frame_->View().OnInitialUpdate();
+    frame_->showMaximized();
 
     // The main window exists before the file opens, so its caption and image information
     // follow the file as for any other open.
