@@ -1,0 +1,174 @@
+// The picture work of the end-to-end test: draws the wire fixture, finds the picture on a
+// screenshot and compares the saved file with the clean photograph.
+//   e2e_pictures draw-wire CLEAN OUT X1 Y1 X2 Y2
+//   e2e_pictures find SCREEN PICTURE                 prints the picture's top-left on screen
+//   e2e_pictures shows SCREEN PICTURE LEFT TOP       exit 0 when the screen shows it exactly
+//   e2e_pictures check SAVED WIRED CLEAN X1 Y1 X2 Y2 RADIUS
+// Points are top-down picture coordinates. Exit 1 when a check fails, 2 on bad arguments.
+#include "core/image.h"
+#include "core/image_save.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct Segment {
+    double x1, y1, x2, y2;
+
+    double Length() const { return std::hypot(x2 - x1, y2 - y1); }
+    // Position of (x, y)'s foot along the segment, in pixels from its start (unclamped).
+    double Along(double x, double y) const {
+        return ((x - x1) * (x2 - x1) + (y - y1) * (y2 - y1)) / Length();
+    }
+    double Distance(double x, double y) const {
+        const double t = std::clamp(Along(x, y) / Length(), 0.0, 1.0);
+        return std::hypot(x - (x1 + t * (x2 - x1)), y - (y1 + t * (y2 - y1)));
+    }
+};
+
+Rgba At(const CxImage& picture, int x, int y) {
+    return picture.PixelColor(x, picture.Height() - 1 - y);
+}
+
+bool Load(const char* path, CxImage& picture) {
+    if (picture.LoadFile(path) && picture.BitsPerPixel() == 24)
+        return true;
+    std::fprintf(stderr, "e2e_pictures: cannot read %s as a 24-bit picture\n", path);
+    return false;
+}
+
+int ColourDistance(Rgba a, Rgba b) {
+    return std::max(
+        {std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
+}
+
+Segment SegmentFrom(char** arguments) {
+    return {std::atof(arguments[0]), std::atof(arguments[1]), std::atof(arguments[2]),
+            std::atof(arguments[3])};
+}
+
+// A dark cable about 3 pixels wide with softened edges, as a photographed wire looks.
+int DrawWire(const char* cleanPath, const char* outPath, const Segment& wire) {
+    CxImage picture;
+    if (!Load(cleanPath, picture))
+        return 1;
+    const Rgba cable{30, 28, 26, 255};
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+            const double cover = std::clamp(2.0 - wire.Distance(x, y), 0.0, 1.0);
+            if (cover == 0.0)
+                continue;
+            const Rgba sky = At(picture, x, y);
+            const auto mix = [cover](int from, int to) {
+                return static_cast<std::uint8_t>(std::lround(from + cover * (to - from)));
+            };
+            picture.SetPixel(x, picture.Height() - 1 - y,
+                             {mix(sky.red, cable.red), mix(sky.green, cable.green),
+                              mix(sky.blue, cable.blue), 255});
+        }
+    }
+    std::string error;
+    if (!SaveImageFile(picture, outPath, ImageFormat::Png, SaveOptions{}, error)) {
+        std::fprintf(stderr, "e2e_pictures: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+bool Shows(const CxImage& screen, const CxImage& picture, int left, int top) {
+    if (left < 0 || top < 0 || left + picture.Width() > screen.Width() ||
+        top + picture.Height() > screen.Height())
+        return false;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            if (At(screen, left + x, top + y) != At(picture, x, y))
+                return false;
+    return true;
+}
+
+// The picture at zoom 1 is drawn pixel for pixel, so its top-left corner is where a whole row
+// of it matches.
+int Find(const CxImage& screen, const CxImage& picture) {
+    const int row = picture.Height() / 3;
+    for (int top = 0; top + picture.Height() <= screen.Height(); ++top) {
+        for (int left = 0; left + picture.Width() <= screen.Width(); ++left) {
+            bool match = true;
+            for (int x = 0; x < picture.Width() && match; x += 7)
+                match = At(screen, left + x, top + row) == At(picture, x, row);
+            if (match && Shows(screen, picture, left, top)) {
+                std::printf("%d %d\n", left, top);
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
+
+// The saved picture differs from the wired one only within `radius` of the stroke, and along
+// the stroke (away from its ends) the wire is gone: its pixels are back near the clean
+// photograph.
+int Check(const CxImage& saved, const CxImage& wired, const CxImage& clean, const Segment& stroke,
+          double radius) {
+    if (saved.Width() != clean.Width() || saved.Height() != clean.Height()) {
+        std::fprintf(stderr, "e2e_pictures: the saved picture has another size\n");
+        return 1;
+    }
+    long outside = 0;
+    long wirePixels = 0;
+    double errorBefore = 0;
+    double errorAfter = 0;
+    int worst = 0;
+    for (int y = 0; y < saved.Height(); ++y) {
+        for (int x = 0; x < saved.Width(); ++x) {
+            const Rgba now = At(saved, x, y);
+            if (now != At(wired, x, y) && stroke.Distance(x, y) > radius)
+                ++outside;
+            const double along = stroke.Along(x, y);
+            const bool covered =
+                along > radius && along < stroke.Length() - radius && stroke.Distance(x, y) <= 2;
+            if (!covered || At(wired, x, y) == At(clean, x, y))
+                continue;
+            ++wirePixels;
+            errorBefore += ColourDistance(At(wired, x, y), At(clean, x, y));
+            const int error = ColourDistance(now, At(clean, x, y));
+            errorAfter += error;
+            worst = std::max(worst, error);
+        }
+    }
+    if (wirePixels == 0) {
+        std::fprintf(stderr, "e2e_pictures: no wire pixels along the stroke\n");
+        return 1;
+    }
+    errorBefore /= wirePixels;
+    errorAfter /= wirePixels;
+    std::printf("changed outside the stroke: %ld pixels; wire pixels: %ld, mean error %.1f "
+                "before, %.1f after, largest %d\n",
+                outside, wirePixels, errorBefore, errorAfter, worst);
+    return outside == 0 && errorAfter < 8 && errorAfter < errorBefore / 4 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    CxImage a, b, c;
+    if (command == "draw-wire" && argc == 8)
+        return DrawWire(argv[2], argv[3], SegmentFrom(argv + 4));
+    if (command == "find" && argc == 4)
+        return Load(argv[2], a) && Load(argv[3], b) ? Find(a, b) : 1;
+    if (command == "shows" && argc == 6)
+        return Load(argv[2], a) && Load(argv[3], b) &&
+                       Shows(a, b, std::atoi(argv[4]), std::atoi(argv[5]))
+                   ? 0
+                   : 1;
+    if (command == "check" && argc == 10)
+        return Load(argv[2], a) && Load(argv[3], b) && Load(argv[4], c)
+                   ? Check(a, b, c, SegmentFrom(argv + 5), std::atof(argv[9]))
+                   : 1;
+    std::fprintf(stderr, "usage: e2e_pictures draw-wire|find|shows|check ...\n");
+    return 2;
+}
