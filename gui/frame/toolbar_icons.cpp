@@ -105,16 +105,20 @@ void DrawHand(QPainter& p) {
     p.drawPath(palm);
 }
 
-// A sagging cable across the sky, broken where the tool's circle has removed it.
+// A cable across the sky, gone inside the tool's circle.
 void DrawWire(QPainter& p) {
+    const QColor sky(200, 225, 250);
     p.setPen(QPen(kInk, 1.0));
-    p.setBrush(QColor(200, 225, 250));
+    p.setBrush(sky);
     p.drawRect(QRectF(2.5, 3.5, 21, 17));
+    QPainterPath cable;
+    cable.moveTo(3, 17);
+    cable.quadTo(13, 14, 23, 7);
     p.setPen(QPen(QColor(30, 30, 30), 1.6));
     p.setBrush(Qt::NoBrush);
-    p.drawLine(QPointF(3, 8), QPointF(9, 12));
-    p.drawLine(QPointF(17, 12), QPointF(23, 8));
+    p.drawPath(cable);
     p.setPen(QPen(QColor(200, 40, 40), 1.2, Qt::DotLine));
+    p.setBrush(sky);
     p.drawEllipse(QPointF(13, 12.5), 4.5, 4.5);
 }
 

@@ -17,10 +17,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
-// The panel is 150 dialog units wide: a dialog unit is a quarter of the font's average
-// character width.
+// The panel is 150 dialog units wide, whichever page it shows: a dialog unit is a quarter of
+// the font's average character width.
 constexpr int kWidthInDialogUnits = 150;
 
 } // namespace
@@ -51,7 +53,7 @@ CToolsPanelDlg::CToolsPanelDlg(RetouchDocument& document, CxView& view, COptions
       pageFrame_(new QGroupBox(this)), handPage_(new CToolHandDlg(pageFrame_)),
       wirePage_(new CToolWireDlg(document, view, pageFrame_)),
       stampPage_(new CToolStampDlg(document, view, pageFrame_)), popupMenu_(new QMenu(this)) {
-    setMinimumWidth(fontMetrics().averageCharWidth() * kWidthInDialogUnits / 4);
+    setFixedWidth(fontMetrics().averageCharWidth() * kWidthInDialogUnits / 4);
     auto* layout = new QVBoxLayout(this);
 
     auto* caption = new QLabel(QStringLiteral("Tools"), this);
