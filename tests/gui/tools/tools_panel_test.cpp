@@ -5,6 +5,7 @@
 #include "gui/tools/tool_hand_dlg.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -84,6 +85,13 @@ TEST_F(ToolsPanelTest, ButtonsMenuAndTextsOfTheTools) {
     }
     EXPECT_EQ(Panel().ToolButton(ID_ZOOM_IN), nullptr);
     EXPECT_EQ(frame_.ToolsPanel().widget(), &Panel());
+
+    // A right click into the panel brings up the tools' menu.
+    const QPoint at = Panel().rect().center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, Panel().mapToGlobal(at));
+    QApplication::sendEvent(&Panel(), &click);
+    EXPECT_TRUE(Panel().PopupMenu().isVisible());
+    Panel().PopupMenu().hide();
 }
 
 TEST_F(ToolsPanelTest, WithoutAPictureTheToolsCannotBeChanged) {
