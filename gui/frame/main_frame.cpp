@@ -110,7 +110,12 @@ void CMainFrame::CreateMenus() {
     const auto open = [&doc] { doc.OnFileOpen(); };
     const auto saveAs = [&doc] { doc.SaveDocumentAs(QString()); };
     const auto closeImage = [&doc] { doc.OnFileClose(); };
-    const auto undo = [&doc] { doc.OnEditUndo(); };
+    // A pending stamp is taken back first, as by Esc: its saved square holds the pixels of the
+    // step about to be undone, and would bring them back.
+    const auto undo = [this] {
+        toolsPanelDlg_->CancelPendingStamp();
+        document_.OnEditUndo();
+    };
     CMendoraView& view = *view_;
     const auto zoomIn = [&view] { view.ZoomIn(); };
     const auto zoomOut = [&view] { view.ZoomOut(); };
@@ -221,10 +226,13 @@ void CMainFrame::CreateStatusBar() {
         {kZoomPane, "2500%"},
         {kRasterPane, "Raster XY = 99999 99999"},
     };
+    // Fixed sizes: a pane's new text (at every pointer move) then repaints the pane alone
+    // instead of laying out the status bar again.
     for (const auto& [id, widest] : panes) {
         auto* pane = new QLabel(this);
-        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QString::fromLatin1(widest)) +
-                              2 * pane->margin() + 6);
+        pane->setFixedSize(pane->fontMetrics().horizontalAdvance(QString::fromLatin1(widest)) +
+                               2 * pane->margin() + 6,
+                           pane->sizeHint().height());
         statusBar()->addPermanentWidget(pane);
         panes_[id] = pane;
     }
@@ -331,8 +339,8 @@ void CMainFrame::ToggleScrollBars() {
 
 void CMainFrame::SetPaneText(int paneId, const QString& text) {
     QLabel* pane = panes_.at(paneId);
+    // Painted with the view's own repaint, in one pass.
     pane->setText(text);
-    pane->repaint();
 }
 
 QString CMainFrame::PaneText(int paneId) const {
