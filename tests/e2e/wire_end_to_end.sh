@@ -5,6 +5,7 @@
 # checks the saved file: the wire is gone and nothing outside the stroke changed.
 #   wire_end_to_end.sh MENDORA E2E_PICTURES [SCREENSHOT]
 # SCREENSHOT, when given, receives the screen after the stroke (the README's picture).
+# E2E_KEEP=1 keeps the work folder (screenshots, Mendora's output) for a look after a failure.
 set -euo pipefail
 mendora=$(realpath "$1")
 pictures=$(realpath "$2")
@@ -16,7 +17,7 @@ pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
-  rm -rf "$work"
+  [[ -n ${E2E_KEEP:-} ]] && echo "kept $work" || rm -rf "$work"
 }
 trap cleanup EXIT
 fail() {
@@ -44,6 +45,13 @@ pids+=($!)
 
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work
 unset QT_QPA_PLATFORM
+# Under AddressSanitizer: the X keyboard library hands strndup names that are not
+# NUL-terminated, which strict string checks report although strndup stops at the length.
+# D-Bus, which Qt reaches on a real display, leaves an allocation behind at exit.
+if [[ -n ${ASAN_OPTIONS:-} ]]; then
+  export ASAN_OPTIONS=$ASAN_OPTIONS:strict_string_checks=0
+  export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$fixtures")/lsan.supp
+fi
 (cd "$work" && exec "$mendora" wired.png) >"$work/mendora.log" 2>&1 &
 mendora_pid=$!
 pids+=("$mendora_pid")
