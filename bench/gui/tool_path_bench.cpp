@@ -1,0 +1,214 @@
+// One drag position of the tools through the whole program: the pointer's move reaches the
+// real main window on the offscreen platform, goes through the view, the frame and the tools
+// panel to the tool, which retouches, and the repaint it asks for is painted. Next to it the
+// floor: the same tool step without any window, on the same picture and positions.
+// A 6000 x 4000 picture at zoom 1, the Wire at size 51 dragged along a wire, the Stamp at size
+// 101 previewing with colour correction.
+#include "app/ini_file.h"
+#include "app/options.h"
+#include "app/recent_file_list.h"
+#include "document/retouch_document.h"
+#include "gui/document/mendora_doc.h"
+#include "gui/document/user_dialogs.h"
+#include "gui/frame/command_ids.h"
+#include "gui/frame/main_frame.h"
+#include "gui/view/mendora_view.h"
+#include "tools/stamp_tool.h"
+#include "tools/wire_tool.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QPaintEvent>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+constexpr int kWireRow = 2000;
+constexpr int kWireSize = 51;
+constexpr int kStampSize = 101;
+// The drag goes to and fro over this many positions, one pixel apart, around the middle.
+constexpr int kSpan = 600;
+// A stroke ends (outside the timing) after this many positions, so that its undo records stay
+// few.
+constexpr int kStrokeLength = 300;
+
+// A soft gradient crossed by a horizontal wire two pixels wide.
+CxImage WiredPicture() {
+    CxImage picture;
+    picture.Create(kWidth, kHeight, 24);
+    for (int y = 0; y < kHeight; ++y) {
+        std::uint8_t* row = picture.RowPointer(y);
+        const int top = kHeight - 1 - y;
+        const bool wire = top == kWireRow || top == kWireRow + 1;
+        for (int x = 0; x < kWidth; ++x) {
+            row[3 * x] = wire ? 30 : static_cast<std::uint8_t>(150 + x % 50);
+            row[3 * x + 1] = wire ? 30 : static_cast<std::uint8_t>(120 + y % 40);
+            row[3 * x + 2] = wire ? 30 : 90;
+        }
+    }
+    return picture;
+}
+
+// The picture column of drag position i: to and fro over kSpan pixels around the middle.
+int DragX(long i) {
+    const long phase = i % (2 * kSpan);
+    return kWidth / 2 - kSpan / 2 + static_cast<int>(phase < kSpan ? phase : 2 * kSpan - phase);
+}
+
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    long paints = 0;
+};
+
+// The program's main window as it starts, with the picture open at zoom 1 around the wire.
+struct Program {
+    Program() : options("/tmp") {
+        options.Load(IniFile());
+        options.ApplyStartupOverrides();
+        frame.resize(1920, 1080);
+        frame.show();
+        (void)QTest::qWaitForWindowExposed(&frame);
+        frame.View().OnInitialUpdate();
+        document.OpenPicture(WiredPicture());
+        frame.View().AttachImage(&document.Picture());
+        frame.View().SetZoomAt(1.0, kWidth / 2.0, kWireRow);
+        frame.UpdateCommandStates();
+        QApplication::processEvents();
+    }
+    // The pointer goes over picture point (x, y) through the platform, as a user's would.
+    void MoveTo(int x, int y) {
+        const ViewGeometry& geometry = frame.View().Geometry();
+        const ViewPoint client = geometry.DisplayToClient(geometry.ImageToDisplay({x, y}));
+        QCursor::setPos(frame.View().viewport()->mapToGlobal(QPoint(client.x, client.y)));
+        QApplication::processEvents();
+    }
+    QPoint PointerInWindow() { return frame.windowHandle()->mapFromGlobal(QCursor::pos()); }
+    void Press() { QTest::mousePress(frame.windowHandle(), Qt::LeftButton, {}, PointerInWindow()); }
+    void Release() {
+        QTest::mouseRelease(frame.windowHandle(), Qt::LeftButton, {}, PointerInWindow());
+    }
+
+    COptions options;
+    UserDialogs dialogs;
+    CRecentFileList recent;
+    CMendoraDoc document{options, dialogs, recent, QStringLiteral("Mendora")};
+    CMainFrame frame{document, options};
+};
+
+Program* theProgram = nullptr;
+
+void CheckPainted(benchmark::State& state, const PaintCounter& counter) {
+    if (counter.paints == 0) {
+        state.SkipWithError("no repaint reached the view");
+    }
+    state.counters["positions_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void WireDragThroughTheProgram(benchmark::State& state) {
+    Program& program = *theProgram;
+    program.frame.Action(ID_WIRE_TOOL)->trigger();
+    program.frame.View().SetOutlineSize(kWireSize);
+    PaintCounter counter(program.frame.View().viewport());
+    long i = 0;
+    program.MoveTo(DragX(i), kWireRow);
+    program.Press();
+    for (auto _ : state) {
+        program.MoveTo(DragX(++i), kWireRow);
+        if (i % kStrokeLength == 0) {
+            state.PauseTiming();
+            program.Release();
+            program.Press();
+            state.ResumeTiming();
+        }
+    }
+    program.Release();
+    CheckPainted(state, counter);
+}
+
+void WireStepAlone(benchmark::State& state) {
+    RetouchDocument document;
+    document.OpenPicture(WiredPicture());
+    WireTool tool(document);
+    long i = 0;
+    tool.OnToolButtonDown(DragX(i), kWireRow, kWireSize);
+    for (auto _ : state) {
+        tool.OnToolMouseMove(DragX(++i), kWireRow, kWireSize, true);
+        if (i % kStrokeLength == 0) {
+            state.PauseTiming();
+            tool.OnToolButtonUp();
+            tool.OnToolButtonDown(DragX(i), kWireRow, kWireSize);
+            state.ResumeTiming();
+        }
+    }
+    tool.OnToolButtonUp();
+    state.counters["positions_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The target lies above the wire's drag, far enough that the pattern never overlaps it.
+constexpr int kTargetRow = kWireRow - 300;
+
+void StampPreviewThroughTheProgram(benchmark::State& state) {
+    Program& program = *theProgram;
+    program.frame.Action(ID_STAMP_TOOL)->trigger();
+    program.frame.View().SetOutlineSize(kStampSize);
+    PaintCounter counter(program.frame.View().viewport());
+    long i = 0;
+    program.MoveTo(kWidth / 2, kTargetRow);
+    program.Press();
+    program.Release();
+    for (auto _ : state) {
+        program.MoveTo(DragX(++i), kWireRow);
+    }
+    QTest::keyClick(&program.frame.View(), Qt::Key_Escape);
+    CheckPainted(state, counter);
+}
+
+void StampStepAlone(benchmark::State& state) {
+    RetouchDocument document;
+    document.OpenPicture(WiredPicture());
+    StampTool tool(document);
+    long i = 0;
+    tool.OnToolButtonDown(kWidth / 2, kTargetRow, kStampSize);
+    for (auto _ : state) {
+        tool.OnToolMouseMove(DragX(++i), kWireRow, true);
+    }
+    tool.Cancel();
+    state.counters["positions_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(WireDragThroughTheProgram)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(WireStepAlone)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(StampPreviewThroughTheProgram)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(StampStepAlone)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Program program;
+    theProgram = &program;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
