@@ -170,4 +170,24 @@ TEST_F(StampTest, AToolChangeAnOpenOrACloseTakesBackAPendingStamp) {
     }
 }
 
+// Undo with a stamp pending takes the stamp back first: otherwise its saved square, cut before
+// the Undo, would bring the undone pixels back at the commit or at Esc.
+TEST_F(StampTest, UndoTakesBackAPendingStampAndThenTheNewestStep) {
+    Open(WirePicture(200, 150, 100));
+    original_ = Picture();
+    Trigger(ID_WIRE_TOOL);
+    Stroke({{100, 60}, {100, 75}, {100, 90}});
+    ASSERT_EQ(document_.ModificationCount(), 1);
+    Trigger(ID_STAMP_TOOL);
+    ChooseTarget(100, 75);
+    MoveTo(150, 75);
+    Trigger(ID_EDIT_UNDO);
+    EXPECT_EQ(StampPage().State(), 1);
+    EXPECT_TRUE(SamePixels(Picture(), original_));
+    EXPECT_EQ(document_.ModificationCount(), 0);
+    EXPECT_EQ(document_.History().RecordCount(), 0);
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(SamePixels(Picture(), original_));
+}
+
 } // namespace
