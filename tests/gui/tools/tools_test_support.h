@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/gui/document/document_test_support.h"
+#include "tests/tools/tool_test_support.h"
 
 #include "app/ini_file.h"
 #include "gui/frame/command_ids.h"
@@ -22,31 +23,6 @@
 
 #include <vector>
 
-// Pixel access in top-down coordinates, as the tools take them.
-inline Rgba At(const CxImage& picture, int x, int y) {
-    return picture.PixelColor(x, picture.Height() - 1 - y);
-}
-inline void Put(CxImage& picture, int x, int y, Rgba colour) {
-    picture.SetPixel(x, picture.Height() - 1 - y, colour);
-}
-
-// The colour of (x, y) in a picture where every pixel differs from its neighbours.
-inline Rgba Named(int x, int y) {
-    return {static_cast<std::uint8_t>(x * 3), static_cast<std::uint8_t>(y * 3),
-            static_cast<std::uint8_t>((x + y) % 256), 255};
-}
-
-inline CxImage NamedPicture(int width, int height) {
-    CxImage picture;
-    EXPECT_TRUE(picture.Create(width, height, 24));
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            Put(picture, x, y, Named(x, y));
-        }
-    }
-    return picture;
-}
-
 inline constexpr Rgba kSky{150, 170, 200, 255};
 inline constexpr Rgba kWire{40, 35, 30, 255};
 
@@ -60,20 +36,6 @@ inline CxImage WirePicture(int width, int height, int wireX) {
         }
     }
     return picture;
-}
-
-inline bool SamePixels(const CxImage& a, const CxImage& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height()) {
-        return false;
-    }
-    for (int y = 0; y < a.Height(); ++y) {
-        for (int x = 0; x < a.Width(); ++x) {
-            if (a.PixelColor(x, y) != b.PixelColor(x, y)) {
-                return false;
-            }
-        }
-    }
-    return true;
 }
 
 // The top-down points where two pictures of one size differ.
