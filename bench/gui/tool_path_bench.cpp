@@ -1,7 +1,8 @@
 // One drag position of the tools through the whole program: the pointer's move reaches the
 // real main window on the offscreen platform, goes through the view, the frame and the tools
-// panel to the tool, which retouches, and the repaint it asks for is painted. Next to it the
-// floor: the same tool step without any window, on the same picture and positions.
+// panel to the tool, which retouches, and the repaint it asks for is painted. Next to it, in
+// the same iterations, the floor: the same tool step without any window, on a picture of its
+// own at the same positions.
 // A 6000 x 4000 picture at zoom 1, the Wire at size 51 dragged along a wire, the Stamp at size
 // 101 previewing with colour correction.
 #include "app/ini_file.h"
@@ -24,7 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <ctime>
 
 namespace {
 
@@ -111,92 +112,99 @@ struct Program {
 
 Program* theProgram = nullptr;
 
-void CheckPainted(benchmark::State& state, const PaintCounter& counter) {
-    if (counter.paints == 0) {
-        state.SkipWithError("no repaint reached the view");
-    }
-    state.counters["positions_per_s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+// Process CPU time: the machine is shared, so wall time says more about the neighbours.
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
 }
 
-void WireDragThroughTheProgram(benchmark::State& state) {
+// Times the two sides position by position, alternately, so that both see the same load:
+// the whole path through the program and the tool step alone on a picture of its own.
+class PairedTimer {
+public:
+    template <typename Step> void Floor(Step step) { floor_ += Timed(step); }
+    template <typename Step> void Path(Step step) { path_ += Timed(step); }
+    void Report(benchmark::State& state, const PaintCounter& counter) const {
+        if (counter.paints == 0) {
+            state.SkipWithError("no repaint reached the view");
+        }
+        const double positions = static_cast<double>(state.iterations());
+        state.counters["path_us"] = 1e6 * path_ / positions;
+        state.counters["step_us"] = 1e6 * floor_ / positions;
+        state.counters["ratio"] = path_ / floor_;
+        state.counters["path_positions_per_s"] = positions / path_;
+    }
+
+private:
+    template <typename Step> static double Timed(Step step) {
+        const double begin = CpuSeconds();
+        step();
+        return CpuSeconds() - begin;
+    }
+    double floor_ = 0;
+    double path_ = 0;
+};
+
+void WireDrag(benchmark::State& state) {
     Program& program = *theProgram;
     program.frame.Action(ID_WIRE_TOOL)->trigger();
     program.frame.View().SetOutlineSize(kWireSize);
     PaintCounter counter(program.frame.View().viewport());
+    RetouchDocument alone;
+    alone.OpenPicture(WiredPicture());
+    WireTool tool(alone);
+    PairedTimer timer;
     long i = 0;
     program.MoveTo(DragX(i), kWireRow);
     program.Press();
+    tool.OnToolButtonDown(DragX(i), kWireRow, kWireSize);
     for (auto _ : state) {
-        program.MoveTo(DragX(++i), kWireRow);
+        const int x = DragX(++i);
+        timer.Floor([&] { tool.OnToolMouseMove(x, kWireRow, kWireSize, true); });
+        timer.Path([&] { program.MoveTo(x, kWireRow); });
         if (i % kStrokeLength == 0) {
-            state.PauseTiming();
             program.Release();
             program.Press();
-            state.ResumeTiming();
+            tool.OnToolButtonUp();
+            tool.OnToolButtonDown(x, kWireRow, kWireSize);
         }
     }
     program.Release();
-    CheckPainted(state, counter);
-}
-
-void WireStepAlone(benchmark::State& state) {
-    RetouchDocument document;
-    document.OpenPicture(WiredPicture());
-    WireTool tool(document);
-    long i = 0;
-    tool.OnToolButtonDown(DragX(i), kWireRow, kWireSize);
-    for (auto _ : state) {
-        tool.OnToolMouseMove(DragX(++i), kWireRow, kWireSize, true);
-        if (i % kStrokeLength == 0) {
-            state.PauseTiming();
-            tool.OnToolButtonUp();
-            tool.OnToolButtonDown(DragX(i), kWireRow, kWireSize);
-            state.ResumeTiming();
-        }
-    }
     tool.OnToolButtonUp();
-    state.counters["positions_per_s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    timer.Report(state, counter);
 }
 
 // The target lies above the wire's drag, far enough that the pattern never overlaps it.
 constexpr int kTargetRow = kWireRow - 300;
 
-void StampPreviewThroughTheProgram(benchmark::State& state) {
+void StampPreview(benchmark::State& state) {
     Program& program = *theProgram;
     program.frame.Action(ID_STAMP_TOOL)->trigger();
     program.frame.View().SetOutlineSize(kStampSize);
     PaintCounter counter(program.frame.View().viewport());
-    long i = 0;
+    RetouchDocument alone;
+    alone.OpenPicture(WiredPicture());
+    StampTool tool(alone);
+    PairedTimer timer;
     program.MoveTo(kWidth / 2, kTargetRow);
     program.Press();
     program.Release();
+    tool.OnToolButtonDown(kWidth / 2, kTargetRow, kStampSize);
+    long i = 0;
     for (auto _ : state) {
-        program.MoveTo(DragX(++i), kWireRow);
+        const int x = DragX(++i);
+        timer.Floor([&] { tool.OnToolMouseMove(x, kWireRow, true); });
+        timer.Path([&] { program.MoveTo(x, kWireRow); });
     }
     QTest::keyClick(&program.frame.View(), Qt::Key_Escape);
-    CheckPainted(state, counter);
-}
-
-void StampStepAlone(benchmark::State& state) {
-    RetouchDocument document;
-    document.OpenPicture(WiredPicture());
-    StampTool tool(document);
-    long i = 0;
-    tool.OnToolButtonDown(kWidth / 2, kTargetRow, kStampSize);
-    for (auto _ : state) {
-        tool.OnToolMouseMove(DragX(++i), kWireRow, true);
-    }
     tool.Cancel();
-    state.counters["positions_per_s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    timer.Report(state, counter);
 }
 
-BENCHMARK(WireDragThroughTheProgram)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
-BENCHMARK(WireStepAlone)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
-BENCHMARK(StampPreviewThroughTheProgram)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
-BENCHMARK(StampStepAlone)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+// Iteration time is both sides together; the counters give each side and their ratio.
+BENCHMARK(WireDrag)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(StampPreview)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 } // namespace
 

@@ -54,6 +54,9 @@ CMainFrame::CMainFrame(CMendoraDoc& document, COptions& options, QWidget* parent
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
+    rasterPaneTimer_.setSingleShot(true);
+    rasterPaneTimer_.setInterval(15);
+    connect(&rasterPaneTimer_, &QTimer::timeout, this, [this] { OnRasterPaneTimer(); });
     CreateToolsPanel();
     toolsPanel_->setFocus();
     ClearStatusPanes();
@@ -344,8 +347,30 @@ void CMainFrame::SetPaneText(int paneId, const QString& text) {
 }
 
 QString CMainFrame::PaneText(int paneId) const {
+    if (paneId == kRasterPane) {
+        return rasterText_;
+    }
     const QLabel* pane = StatusPane(paneId);
     return pane == nullptr ? QString() : pane->text();
+}
+
+// The raster position changes at every pointer move, far more often than anyone can read it:
+// during a drag its pane shows the newest text at most once a screen frame or so, so that each
+// move repaints the picture without repainting the status bar as well.
+void CMainFrame::ShowRasterText(const QString& text) {
+    rasterText_ = text;
+    if (rasterPaneTimer_.isActive()) {
+        return; // shown when the timer ends
+    }
+    SetPaneText(kRasterPane, text);
+    rasterPaneTimer_.start();
+}
+
+void CMainFrame::OnRasterPaneTimer() {
+    if (panes_.at(kRasterPane)->text() != rasterText_) {
+        SetPaneText(kRasterPane, rasterText_);
+        rasterPaneTimer_.start();
+    }
 }
 
 const QLabel* CMainFrame::StatusPane(int paneId) const {
@@ -378,15 +403,17 @@ void CMainFrame::ShowZoom(double zoom) {
 
 void CMainFrame::ShowRasterPosition(double x, double y) {
     if (y < 0 || !view_->IsPointerOverImage()) {
-        SetPaneText(kRasterPane, QString());
+        ShowRasterText(QString());
         return;
     }
-    SetPaneText(kRasterPane, QStringLiteral("Raster XY = %1 %2")
-                                 .arg(static_cast<long long>(x))
-                                 .arg(static_cast<long long>(y)));
+    ShowRasterText(QStringLiteral("Raster XY = %1 %2")
+                       .arg(static_cast<long long>(x))
+                       .arg(static_cast<long long>(y)));
 }
 
 void CMainFrame::ClearStatusPanes() {
+    rasterPaneTimer_.stop();
+    rasterText_.clear();
     for (int id : {kImageInfoPane, kZoomPane, kRasterPane}) {
         SetPaneText(id, QString());
     }
@@ -410,7 +437,7 @@ void CMainFrame::OnViewNotification(int id, std::int32_t first, std::int32_t sec
         return;
     case WM_VIEW_IMAGE_POS:
         if (second < 0) {
-            SetPaneText(kRasterPane, QString());
+            ShowRasterText(QString());
             if (toolInput_ != nullptr) {
                 toolInput_->OnToolMouseMove(0, -1);
             }

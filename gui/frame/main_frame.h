@@ -3,6 +3,7 @@
 #include "gui/document/document_frame.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -77,6 +78,8 @@ private:
     void FillRecentFiles();
     bool PictureShown() const;
     void SetPaneText(int paneId, const QString& text);
+    void ShowRasterText(const QString& text);
+    void OnRasterPaneTimer();
     void OnViewNotification(int id, std::int32_t first, std::int32_t second);
     void ToggleScrollBars();
 
@@ -91,6 +94,9 @@ private:
     std::map<int, QAction*> actions_;
     std::map<int, std::function<void()>> handlers_;
     std::map<int, QLabel*> panes_;
+    // The raster pane's text; shown at once after a pause, then at most once a timer period.
+    QString rasterText_;
+    QTimer rasterPaneTimer_;
     const CRecentFileList* recentFiles_ = nullptr;
     std::function<void(int)> openRecent_;
     ToolInput* toolInput_ = nullptr;

@@ -151,6 +151,24 @@ TEST_F(MainFrameTest, PointerPositionReachesThePaneAndTheTools) {
     EXPECT_EQ(tools_.calls, (std::vector<RecordingTools::Call>{{'m', 123, 45}, {'m', 0, -1}}));
 }
 
+// A drag moves the pointer far more often than the pane can be read: the pane shows the first
+// position at once and the newest one a moment later, not every one in between.
+TEST_F(MainFrameTest, TheRasterPaneFollowsAFastPointerWithinAMoment) {
+    OpenPicture(400, 300);
+    QWidget* viewport = frame_.View().viewport();
+    QTest::mouseMove(viewport, viewport->rect().center());
+    QTest::qWait(50);
+    const QLabel* pane = frame_.StatusPane(103);
+    for (int x = 10; x <= 13; ++x) {
+        Send(WM_VIEW_IMAGE_POS, x * 100, 500);
+    }
+    EXPECT_EQ(pane->text(), QStringLiteral("Raster XY = 10 5"));
+    EXPECT_EQ(frame_.PaneText(103), QStringLiteral("Raster XY = 13 5"));
+    EXPECT_TRUE(QTest::qWaitFor([pane] { return pane->text() == "Raster XY = 13 5"; }, 1000));
+    frame_.ClearStatusPanes();
+    EXPECT_EQ(pane->text(), QString());
+}
+
 TEST_F(MainFrameTest, PressesAndReleasesAreRounded) {
     OpenPicture(400, 300);
     Send(WM_VIEW_TOOL_DOWN, 12350, 4549);
