@@ -84,6 +84,10 @@ struct Program {
         frame.show();
         (void)QTest::qWaitForWindowExposed(&frame);
         frame.View().OnInitialUpdate();
+        Reopen();
+    }
+    // Every run starts on the picture with its wire, as the floor's does.
+    void Reopen() {
         document.OpenPicture(WiredPicture());
         frame.View().AttachImage(&document.Picture());
         frame.View().SetZoomAt(1.0, kWidth / 2.0, kWireRow);
@@ -148,6 +152,7 @@ private:
 
 void WireDrag(benchmark::State& state) {
     Program& program = *theProgram;
+    program.Reopen();
     program.frame.Action(ID_WIRE_TOOL)->trigger();
     program.frame.View().SetOutlineSize(kWireSize);
     PaintCounter counter(program.frame.View().viewport());
@@ -180,6 +185,7 @@ constexpr int kTargetRow = kWireRow - 300;
 
 void StampPreview(benchmark::State& state) {
     Program& program = *theProgram;
+    program.Reopen();
     program.frame.Action(ID_STAMP_TOOL)->trigger();
     program.frame.View().SetOutlineSize(kStampSize);
     PaintCounter counter(program.frame.View().viewport());
