@@ -90,6 +90,9 @@ QString SuggestedSavePath(const QString& path) {
 } // namespace
 
 std::int32_t CMendoraDoc::SaveDocumentAs(const QString& path) {
+    if (frame_ != nullptr) {
+        frame_->TakeBackToolPreview();
+    }
     FileDialogRequest request;
     request.title = QStringLiteral("Save Image File");
     for (const std::string& filter : BuildNameFilters(false)) {
@@ -133,7 +136,7 @@ std::int32_t CMendoraDoc::SaveDocumentAs(const QString& path) {
 
 void CMendoraDoc::DeleteContents() {
     if (frame_ != nullptr) {
-        frame_->PictureClosing();
+        frame_->TakeBackToolPreview();
     }
     ClosePicture();
     if (CxView* view = FirstView()) {

@@ -271,7 +271,7 @@ void CMainFrame::SetToolInput(ToolInput* input) {
     view_->SetToolInput(input);
 }
 
-void CMainFrame::PictureClosing() {
+void CMainFrame::TakeBackToolPreview() {
     toolsPanelDlg_->CancelPendingStamp();
 }
 

@@ -127,8 +127,9 @@ TEST_F(StampTest, BetweenTheClicksTheWheelIsIgnoredAndTheSliderLeavesTheOutline)
 }
 
 // A stamp left pending would keep its preview without an undo record, its saved square would
-// land in the next picture, and the outline would stay locked at the Stamp's size.
-TEST_F(StampTest, AToolChangeAnOpenOrACloseTakesBackAPendingStamp) {
+// land in the next picture or its preview in a file, and the outline would stay locked at the
+// Stamp's size.
+TEST_F(StampTest, AToolChangeAnOpenACloseOrASaveTakesBackAPendingStamp) {
     PictureFolder files;
     const QString other = files.Picture(QStringLiteral("other.png"), 90, 70);
     const struct {
@@ -142,6 +143,17 @@ TEST_F(StampTest, AToolChangeAnOpenOrACloseTakesBackAPendingStamp) {
          [this] { QTest::mouseClick(Panel().ToolButton(ID_HAND_TOOL), Qt::LeftButton); }, true, 27},
         {"open", [this, &other] { ASSERT_TRUE(document_.OnOpenDocument(other)); }, false, 0},
         {"close", [this] { Trigger(ID_FILE_CLOSE); }, false, 0},
+        // The file gets the picture without the preview, and the picture counts as saved.
+        {"Save As",
+         [this, &files] {
+             dialogs_.saveChoice = FileDialogChoice{files.Path(QStringLiteral("saved.bmp")), 0};
+             Trigger(ID_FILE_SAVE_AS);
+             CxImage saved;
+             ASSERT_TRUE(saved.LoadFile(files.Path(QStringLiteral("saved.bmp")).toStdString()));
+             EXPECT_TRUE(SamePixels(saved, original_));
+             EXPECT_FALSE(document_.DiffersFromFile());
+         },
+         true, 27},
     };
     for (const auto& c : cases) {
         Open(NamedPicture(200, 150));
