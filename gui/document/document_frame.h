@@ -10,8 +10,8 @@ public:
     virtual void SetCaption(const QString& text) = 0;
     virtual void UpdateImageInfo() = 0;
     virtual void ClearStatusPanes() = 0;
-    // The picture is about to be emptied or saved: a tool's preview that is no step of its own
-    // (a pending stamp) is taken back now, so that it neither outlives its picture nor goes
-    // into a file that the document would then count as saved.
-    virtual void TakeBackToolPreview() {}
+    // The picture is about to be saved, or emptied for another one or for none: the tools end
+    // their work on it now, so that a change under way counts before anyone asks whether the
+    // picture differs from its file, and no preview outlives its picture or goes into a file.
+    virtual void EndToolWork() {}
 };

@@ -59,6 +59,9 @@ void CMendoraDoc::SetPathName(const QString& path, bool addToRecentList) {
 }
 
 bool CMendoraDoc::ConfirmDiscard() {
+    if (frame_ != nullptr) {
+        frame_->EndToolWork();
+    }
     if (!DiffersFromFile()) {
         return true;
     }
@@ -91,7 +94,7 @@ QString SuggestedSavePath(const QString& path) {
 
 std::int32_t CMendoraDoc::SaveDocumentAs(const QString& path) {
     if (frame_ != nullptr) {
-        frame_->TakeBackToolPreview();
+        frame_->EndToolWork();
     }
     FileDialogRequest request;
     request.title = QStringLiteral("Save Image File");
@@ -136,7 +139,7 @@ std::int32_t CMendoraDoc::SaveDocumentAs(const QString& path) {
 
 void CMendoraDoc::DeleteContents() {
     if (frame_ != nullptr) {
-        frame_->TakeBackToolPreview();
+        frame_->EndToolWork();
     }
     ClosePicture();
     if (CxView* view = FirstView()) {

@@ -113,10 +113,10 @@ void CMainFrame::CreateMenus() {
     const auto open = [&doc] { doc.OnFileOpen(); };
     const auto saveAs = [&doc] { doc.SaveDocumentAs(QString()); };
     const auto closeImage = [&doc] { doc.OnFileClose(); };
-    // A pending stamp is taken back first, as by Esc: its saved square holds the pixels of the
-    // step about to be undone, and would bring them back.
+    // The tools' work ends first: a pending stamp's saved square holds the pixels of the step
+    // about to be undone and would bring them back; a Wire stroke under way becomes the step.
     const auto undo = [this] {
-        toolsPanelDlg_->CancelPendingStamp();
+        toolsPanelDlg_->EndToolWork();
         document_.OnEditUndo();
     };
     CMendoraView& view = *view_;
@@ -271,8 +271,8 @@ void CMainFrame::SetToolInput(ToolInput* input) {
     view_->SetToolInput(input);
 }
 
-void CMainFrame::TakeBackToolPreview() {
-    toolsPanelDlg_->CancelPendingStamp();
+void CMainFrame::EndToolWork() {
+    toolsPanelDlg_->EndToolWork();
 }
 
 QMenu* CMainFrame::createPopupMenu() {

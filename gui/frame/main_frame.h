@@ -59,7 +59,7 @@ public:
     const QLabel* StatusPane(int paneId) const;
 
     void SetCaption(const QString& text) override { setWindowTitle(text); }
-    void TakeBackToolPreview() override;
+    void EndToolWork() override;
 
 protected:
     bool event(QEvent* event) override;

@@ -110,8 +110,9 @@ void CToolsPanelDlg::SelectTool(int type) {
         return;
     }
     // A pending stamp left behind would keep its preview without an undo record and the
-    // view's outline size locked.
-    stampPage_->Cancel();
+    // view's outline size locked; a Wire stroke left open would change the picture without
+    // counting as a change.
+    EndToolWork();
     ShowPage(options_.ToolType, false);
     options_.ToolType = type;
     if (QWidget* page = ShowPage(type, true)) {
@@ -180,7 +181,8 @@ void CToolsPanelDlg::UpdateToolCommands() {
     }
 }
 
-void CToolsPanelDlg::CancelPendingStamp() {
+void CToolsPanelDlg::EndToolWork() {
+    wirePage_->OnToolButtonUp();
     stampPage_->Cancel();
 }
 

@@ -60,8 +60,10 @@ public:
     // current tool's command is checked.
     void UpdateToolCommands();
 
-    // Takes back a pending stamp as Esc does: before a picture is opened or closed.
-    void CancelPendingStamp();
+    // Ends the tools' work on the picture before it is undone, saved, opened over, closed or
+    // left for another tool: a Wire stroke under way ends as at its release (its step closes
+    // and counts), a pending stamp is taken back as by Esc.
+    void EndToolWork();
 
     // ToolInput: to the Wire page while the Wire tool is active, to the Stamp page while the
     // Stamp tool is, nowhere otherwise.

@@ -23,6 +23,33 @@ TEST_F(WireTest, ADragIsUndoneByOneUndo) {
     EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
 }
 
+// Keys and commands can come while the button is held: the stroke so far becomes a step of
+// its own, counted, before another tool takes over or anyone asks whether the picture differs
+// from its file.
+TEST_F(WireTest, AStrokeUnderWayEndsBeforeAToolChangeOrAClose) {
+    Open(WirePicture(120, 120, 60));
+    const CxImage original = Picture();
+    Press(60, 30);
+    MoveTo(60, 45);
+    Key(Qt::Key_S);
+    EXPECT_EQ(document_.ModificationCount(), 1);
+    EXPECT_EQ(document_.History().StepCount(), 1);
+    Release();
+    EXPECT_EQ(document_.ModificationCount(), 1);
+    Trigger(ID_EDIT_UNDO);
+    EXPECT_TRUE(SamePixels(Picture(), original));
+
+    Key(Qt::Key_W);
+    Press(60, 30);
+    MoveTo(60, 45);
+    dialogs_.answers = {UserDialogs::Answer::Cancel};
+    Trigger(ID_FILE_CLOSE);
+    EXPECT_EQ(dialogs_.questions.size(), 1u);
+    Release();
+    EXPECT_EQ(document_.ModificationCount(), 1);
+    EXPECT_TRUE(Picture().HasPixels());
+}
+
 // A press repairs the disc of the view's outline size around the point, counts one step that
 // Undo takes back exactly, and repaints the patch's square only: a patch of side 2r + 1 with
 // r = size / 2 + 10, where the outline is drawn too.
