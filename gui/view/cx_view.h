@@ -149,6 +149,7 @@ private:
     void GeometryChanged();
 
     // Pointer, cursor and outline (cx_view_input.cpp).
+    class PointerSnapshot;
     QPoint PointerClientPosition() const;
     void ApplyCursor();
     void TrackCursor();
@@ -190,6 +191,8 @@ private:
     int outlineMinimum_ = 3;
     int outlineMaximum_ = 51;
     bool outlineSizeLocked_ = false;
+    // The pointer's screen position while a mouse event is handled (see PointerSnapshot).
+    std::optional<QPoint> eventPointer_;
 
     Clock clock_ = [] { return std::chrono::steady_clock::now(); };
     std::optional<std::chrono::steady_clock::time_point> activationTime_;

@@ -19,8 +19,27 @@ bool CxView::IsPointerOverImage() const {
     return geometry_.IsClientPointOverImage({p.x(), p.y()});
 }
 
+// Asking the window system where the pointer is costs a round trip on X11 (some 50 us), and
+// one pointer move asks several times (outline, notifications, status pane): while a mouse
+// event is handled, the pointer is asked once and every question gets that answer.
+class CxView::PointerSnapshot {
+public:
+    explicit PointerSnapshot(CxView& view) : view_(view), outer_(view.eventPointer_) {
+        if (!outer_) {
+            view_.eventPointer_ = QCursor::pos();
+        }
+    }
+    ~PointerSnapshot() { view_.eventPointer_ = outer_; }
+    PointerSnapshot(const PointerSnapshot&) = delete;
+    PointerSnapshot& operator=(const PointerSnapshot&) = delete;
+
+private:
+    CxView& view_;
+    const std::optional<QPoint> outer_;
+};
+
 QPoint CxView::PointerClientPosition() const {
-    return viewport()->mapFromGlobal(QCursor::pos());
+    return viewport()->mapFromGlobal(eventPointer_ ? *eventPointer_ : QCursor::pos());
 }
 
 void CxView::SetHandMode(bool on) {
@@ -217,6 +236,7 @@ void CxView::ReleaseCapture() {
 }
 
 void CxView::mouseMoveEvent(QMouseEvent* event) {
+    const PointerSnapshot pointer(*this);
     const QPoint p = event->position().toPoint();
     const bool captured = HasCapture();
     const bool inside = viewport()->rect().contains(p);
@@ -252,6 +272,7 @@ void CxView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CxView::mousePressEvent(QMouseEvent* event) {
+    const PointerSnapshot pointer(*this);
     if (event->button() != Qt::LeftButton || !HasImage()) {
         return;
     }
@@ -277,6 +298,7 @@ void CxView::mousePressEvent(QMouseEvent* event) {
 }
 
 void CxView::mouseReleaseEvent(QMouseEvent* event) {
+    const PointerSnapshot pointer(*this);
     if (event->button() != Qt::LeftButton || !HasImage()) {
         return;
     }
@@ -299,6 +321,7 @@ void CxView::mouseReleaseEvent(QMouseEvent* event) {
 
 // One wheel event makes one step, whatever its size.
 void CxView::wheelEvent(QWheelEvent* event) {
+    const PointerSnapshot pointer(*this);
     const int delta = event->angleDelta().y();
     if (!HasImage() || delta == 0) {
         return;
