@@ -8,6 +8,7 @@
 #include "app/ini_file.h"
 #include "app/options.h"
 #include "app/recent_file_list.h"
+#include "bench/tools/wired_picture.h"
 #include "document/retouch_document.h"
 #include "gui/document/mendora_doc.h"
 #include "gui/document/user_dialogs.h"
@@ -40,23 +41,6 @@ constexpr int kSpan = 600;
 // few.
 constexpr int kStrokeLength = 300;
 
-// A soft gradient crossed by a horizontal wire two pixels wide.
-CxImage WiredPicture() {
-    CxImage picture;
-    picture.Create(kWidth, kHeight, 24);
-    for (int y = 0; y < kHeight; ++y) {
-        std::uint8_t* row = picture.RowPointer(y);
-        const int top = kHeight - 1 - y;
-        const bool wire = top == kWireRow || top == kWireRow + 1;
-        for (int x = 0; x < kWidth; ++x) {
-            row[3 * x] = wire ? 30 : static_cast<std::uint8_t>(150 + x % 50);
-            row[3 * x + 1] = wire ? 30 : static_cast<std::uint8_t>(120 + y % 40);
-            row[3 * x + 2] = wire ? 30 : 90;
-        }
-    }
-    return picture;
-}
-
 // The picture column of drag position i: to and fro over kSpan pixels around the middle.
 int DragX(long i) {
     const long phase = i % (2 * kSpan);
@@ -88,7 +72,7 @@ struct Program {
     }
     // Every run starts on the picture with its wire, as the floor's does.
     void Reopen() {
-        document.OpenPicture(WiredPicture());
+        document.OpenPicture(WiredPicture(kWidth, kHeight, kWireRow));
         frame.View().AttachImage(&document.Picture());
         frame.View().SetZoomAt(1.0, kWidth / 2.0, kWireRow);
         frame.UpdateCommandStates();
@@ -157,7 +141,7 @@ void WireDrag(benchmark::State& state) {
     program.frame.View().SetOutlineSize(kWireSize);
     PaintCounter counter(program.frame.View().viewport());
     RetouchDocument alone;
-    alone.OpenPicture(WiredPicture());
+    alone.OpenPicture(WiredPicture(kWidth, kHeight, kWireRow));
     WireTool tool(alone);
     PairedTimer timer;
     long i = 0;
@@ -190,7 +174,7 @@ void StampPreview(benchmark::State& state) {
     program.frame.View().SetOutlineSize(kStampSize);
     PaintCounter counter(program.frame.View().viewport());
     RetouchDocument alone;
-    alone.OpenPicture(WiredPicture());
+    alone.OpenPicture(WiredPicture(kWidth, kHeight, kWireRow));
     StampTool tool(alone);
     PairedTimer timer;
     program.MoveTo(kWidth / 2, kTargetRow);

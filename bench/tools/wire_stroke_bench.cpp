@@ -1,5 +1,6 @@
 // A Wire stroke of 200 positions at size 25 across a 6000 x 4000 picture, release included,
 // and the stroke base refresh that ends it next to a plain memcpy of the same bytes.
+#include "bench/tools/wired_picture.h"
 #include "document/retouch_document.h"
 #include "tools/wire_tool.h"
 
@@ -14,25 +15,9 @@ constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 constexpr int kWireRow = 2000;
 
-// A soft gradient crossed by a horizontal wire.
-CxImage WiredPicture() {
-    CxImage picture;
-    picture.Create(kWidth, kHeight, 24);
-    for (int y = 0; y < kHeight; ++y) {
-        std::uint8_t* row = picture.RowPointer(y);
-        for (int x = 0; x < kWidth; ++x) {
-            const bool wire = kHeight - 1 - y == kWireRow || kHeight - 1 - y == kWireRow + 1;
-            row[3 * x] = wire ? 30 : static_cast<std::uint8_t>(150 + x % 50);
-            row[3 * x + 1] = wire ? 30 : static_cast<std::uint8_t>(120 + y % 40);
-            row[3 * x + 2] = wire ? 30 : 90;
-        }
-    }
-    return picture;
-}
-
 void BM_WireStroke200(benchmark::State& state) {
     RetouchDocument document;
-    document.OpenPicture(WiredPicture());
+    document.OpenPicture(WiredPicture(kWidth, kHeight, kWireRow));
     WireTool tool(document);
     tool.SeedJitter(1);
     for (auto _ : state) {
@@ -45,7 +30,8 @@ void BM_WireStroke200(benchmark::State& state) {
 
 void BM_RefreshStrokeBase(benchmark::State& state) {
     RetouchDocument document;
-    document.OpenPicture(WiredPicture());
+    document.OpenPicture(WiredPicture(kWidth, kHeight, kWireRow));
+    document.StrokeBase(); // taken at the first press, as after any stroke
     for (auto _ : state) {
         document.RefreshStrokeBase();
         benchmark::ClobberMemory();
@@ -54,7 +40,7 @@ void BM_RefreshStrokeBase(benchmark::State& state) {
 }
 
 void BM_MemcpySameBytes(benchmark::State& state) {
-    const CxImage picture = WiredPicture();
+    const CxImage picture = WiredPicture(kWidth, kHeight, kWireRow);
     const auto bytes = static_cast<std::size_t>(picture.DataSize());
     std::vector<std::uint8_t> copy(bytes, 1); // touched, as the stroke base's pixels are
     for (auto _ : state) {
