@@ -8,6 +8,7 @@
 #include "app/ini_file.h"
 #include "app/options.h"
 #include "app/recent_file_list.h"
+#include "bench/qt_benchmark_main.h"
 #include "bench/tools/wired_picture.h"
 #include "document/retouch_document.h"
 #include "gui/document/mendora_doc.h"
@@ -199,14 +200,5 @@ BENCHMARK(StampPreview)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Program program;
-    theProgram = &program;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv, theProgram);
 }

@@ -3,6 +3,7 @@
 // target rectangles, from the same rows, into an image of the same size and format. And the
 // repaint after a size-51 Wire step (hint 4), which must paint no more than its rectangle.
 // Qt spreads large draws over worker threads: the CPU column counts the whole process.
+#include "bench/qt_benchmark_main.h"
 #include "core/image.h"
 #include "gui/framework/cx_doc.h"
 #include "gui/view/cx_view.h"
@@ -153,14 +154,5 @@ BENCHMARK(HintRepaintAfterWireStep)->Unit(benchmark::kMicrosecond)->MeasureProce
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Scene scene;
-    theScene = &scene;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv, theScene);
 }
