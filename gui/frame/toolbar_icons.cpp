@@ -105,21 +105,25 @@ void DrawHand(QPainter& p) {
     p.drawPath(palm);
 }
 
-// A cable across the sky, gone inside the tool's circle.
+// A power line between two poles, gone inside the tool's circle.
 void DrawWire(QPainter& p) {
-    const QColor sky(200, 225, 250);
-    p.setPen(QPen(kInk, 1.0));
-    p.setBrush(sky);
-    p.drawRect(QRectF(2.5, 3.5, 21, 17));
+    // Two poles with their crossarms.
+    p.setPen(QPen(QColor(120, 80, 45), 1.6));
+    p.drawLine(QPointF(4, 5), QPointF(4, 21.5));
+    p.drawLine(QPointF(22, 5), QPointF(22, 21.5));
+    p.drawLine(QPointF(2, 6.5), QPointF(6, 6.5));
+    p.drawLine(QPointF(20, 6.5), QPointF(24, 6.5));
+    // The cable sagging between them.
     QPainterPath cable;
-    cable.moveTo(3, 17);
-    cable.quadTo(13, 14, 23, 7);
-    p.setPen(QPen(QColor(30, 30, 30), 1.6));
+    cable.moveTo(4, 7);
+    cable.quadTo(13, 17, 22, 7);
+    p.setPen(QPen(QColor(30, 30, 30), 1.4));
     p.setBrush(Qt::NoBrush);
     p.drawPath(cable);
+    // The tool's circle, the cable gone inside it.
     p.setPen(QPen(QColor(200, 40, 40), 1.2, Qt::DotLine));
-    p.setBrush(sky);
-    p.drawEllipse(QPointF(13, 12.5), 4.5, 4.5);
+    p.setBrush(QColor(200, 225, 250));
+    p.drawEllipse(QPointF(13, 12), 4.5, 4.5);
 }
 
 // A rubber stamp: knob, stem and block over its print.
