@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/ini_file.h"
 #include "app/options.h"
 #include "app/recent_file_list.h"
 #include "core/image.h"
 #include "gui/document/document_frame.h"
 #include "gui/document/mendora_doc.h"
 #include "gui/document/user_dialogs.h"
+#include "gui/view/mendora_view.h"
 
 #include <QDialog>
 #include <QImage>
@@ -121,3 +123,22 @@ inline void PaintSquare(RetouchDocument& document, int size, Rgba colour) {
     document.MarkModified(true);
     document.RefreshStrokeBase();
 }
+
+// The document with its view and a recording main window, on default settings, and a folder
+// for the files the test opens and saves.
+class DocumentTest : public testing::Test {
+protected:
+    DocumentTest() : options_("/home/someone/Documents") {
+        options_.Load(IniFile());
+        document_.AddView(&view_);
+        document_.SetFrame(&frame_);
+    }
+
+    COptions options_;
+    ScriptedDialogs dialogs_;
+    CRecentFileList recent_;
+    CMendoraDoc document_{options_, dialogs_, recent_, QStringLiteral("Mendora")};
+    CMendoraView view_{options_};
+    RecordingFrame frame_;
+    PictureFolder files_;
+};

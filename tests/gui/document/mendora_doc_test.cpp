@@ -1,6 +1,5 @@
 #include "tests/gui/document/document_test_support.h"
 
-#include "gui/view/mendora_view.h"
 #include "tools/stamp_tool.h"
 
 #include <QFileInfo>
@@ -9,23 +8,9 @@
 
 namespace {
 
-class MendoraDocTest : public testing::Test {
+class MendoraDocTest : public DocumentTest {
 protected:
-    MendoraDocTest() : options_("/home/someone/Documents") {
-        options_.Load(IniFile());
-        document_.AddView(&view_);
-        document_.SetFrame(&frame_);
-    }
-
     bool Open(const QString& path) { return document_.OnOpenDocument(path); }
-
-    COptions options_;
-    ScriptedDialogs dialogs_;
-    CRecentFileList recent_;
-    CMendoraDoc document_{options_, dialogs_, recent_, QStringLiteral("Mendora")};
-    CMendoraView view_{options_};
-    RecordingFrame frame_;
-    PictureFolder files_;
 };
 
 TEST_F(MendoraDocTest, OpeningShowsThePictureAndNamesItInTheCaption) {

@@ -2,7 +2,6 @@
 
 #include "gui/document/quality_controls.h"
 #include "gui/document/save_options_dlg.h"
-#include "gui/view/mendora_view.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -52,12 +51,9 @@ int TiffCompressionTag(const QByteArray& file) {
     return 0;
 }
 
-class SaveAsTest : public testing::Test {
+class SaveAsTest : public DocumentTest {
 protected:
-    SaveAsTest() : options_("/home/someone/Documents") {
-        options_.Load(IniFile());
-        document_.AddView(&view_);
-        document_.SetFrame(&frame_);
+    SaveAsTest() {
         original_ = files_.Picture(QStringLiteral("original.png"), 40, 30, Qt::white);
         EXPECT_TRUE(document_.OnOpenDocument(original_));
         PaintSquare(document_, 6, {200, 10, 10, 255});
@@ -75,13 +71,6 @@ protected:
         };
     }
 
-    COptions options_;
-    ScriptedDialogs dialogs_;
-    CRecentFileList recent_;
-    CMendoraDoc document_{options_, dialogs_, recent_, QStringLiteral("Mendora")};
-    CMendoraView view_{options_};
-    RecordingFrame frame_;
-    PictureFolder files_;
     QString original_;
 };
 
