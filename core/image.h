@@ -90,6 +90,9 @@ public:
     std::uint8_t* AlphaRowPointer(int row) {
         return alpha_.data() + static_cast<std::int64_t>(height_ - 1 - row) * width_;
     }
+    const std::uint8_t* AlphaRowPointer(int row) const {
+        return alpha_.data() + static_cast<std::int64_t>(height_ - 1 - row) * width_;
+    }
 
     bool HasPasteMask() const { return !mask_.empty(); }
     bool CreatePasteMask();

@@ -80,7 +80,7 @@ bool EncodeBmp(const CxImage& image, std::vector<std::uint8_t>& file) {
         std::uint8_t* out = file.data() + pixelOffset + static_cast<std::size_t>(y) * rowBytes;
         const std::uint8_t* in = image.RowPointer(y);
         if (alpha) {
-            const std::uint8_t* a = const_cast<CxImage&>(image).AlphaRowPointer(y);
+            const std::uint8_t* a = image.AlphaRowPointer(y);
             for (int x = 0; x < width; ++x, out += 4) {
                 const Rgba c = image.PixelColor(x, y);
                 out[0] = c.blue;

@@ -18,11 +18,10 @@ template <typename T> using Liq = std::unique_ptr<T, LiqDeleter>;
 // Top row first, red, green, blue, alpha: what libimagequant reads.
 std::vector<std::uint8_t> RgbaPixels(const CxImage& image) {
     std::vector<std::uint8_t> rgba(4 * static_cast<std::size_t>(image.Width()) * image.Height());
-    CxImage& writable = const_cast<CxImage&>(image); // AlphaRowPointer has no const form
     std::uint8_t* out = rgba.data();
     for (int y = image.Height() - 1; y >= 0; --y) {
         const std::uint8_t* row = image.RowPointer(y);
-        const std::uint8_t* alpha = image.HasAlpha() ? writable.AlphaRowPointer(y) : nullptr;
+        const std::uint8_t* alpha = image.HasAlpha() ? image.AlphaRowPointer(y) : nullptr;
         for (int x = 0; x < image.Width(); ++x, out += 4) {
             out[0] = row[3 * x + 2];
             out[1] = row[3 * x + 1];

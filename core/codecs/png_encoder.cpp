@@ -31,11 +31,10 @@ void PackIndices(const std::uint8_t* indices, int width, int bits, std::uint8_t*
 
 // One top-down output row of the picture in the layout chosen below.
 void FillRow(const CxImage& image, int row, bool withAlpha, std::vector<std::uint8_t>& out) {
-    CxImage& writable = const_cast<CxImage&>(image); // AlphaRowPointer has no const form
     const std::uint8_t* pixels = image.RowPointer(row);
     const int width = image.Width();
     if (withAlpha) {
-        const std::uint8_t* alpha = writable.AlphaRowPointer(row);
+        const std::uint8_t* alpha = image.AlphaRowPointer(row);
         for (int x = 0; x < width; ++x) {
             const Rgba c = image.PixelColor(x, row);
             std::uint8_t* p = out.data() + 4 * static_cast<std::size_t>(x);

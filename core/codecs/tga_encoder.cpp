@@ -50,7 +50,6 @@ bool EncodeTga(const CxImage& image, std::vector<std::uint8_t>& file) {
         if (translucentMap)
             entry[3] = c.alpha;
     }
-    CxImage& writable = const_cast<CxImage&>(image); // AlphaRowPointer has no const form
     std::uint8_t* out = file.data() + dataOffset;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* row = image.RowPointer(y);
@@ -59,7 +58,7 @@ bool EncodeTga(const CxImage& image, std::vector<std::uint8_t>& file) {
             out += static_cast<std::size_t>(width) * pixelBytes;
             continue;
         }
-        const std::uint8_t* a = writable.AlphaRowPointer(y);
+        const std::uint8_t* a = image.AlphaRowPointer(y);
         for (int x = 0; x < width; ++x, out += 4) {
             const Rgba c = image.PixelColor(x, y);
             out[0] = c.blue;

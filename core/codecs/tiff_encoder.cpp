@@ -156,7 +156,7 @@ void FillLine(const CxImage& image, int row, std::vector<std::uint8_t>& line) {
         return;
     }
     const bool alpha = image.HasAlpha();
-    const std::uint8_t* a = alpha ? const_cast<CxImage&>(image).AlphaRowPointer(row) : nullptr;
+    const std::uint8_t* a = alpha ? image.AlphaRowPointer(row) : nullptr;
     const int samples = alpha ? 4 : 3;
     for (int x = 0; x < width; ++x) {
         std::uint8_t* out = line.data() + static_cast<std::size_t>(samples) * x;

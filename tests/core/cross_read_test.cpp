@@ -118,8 +118,9 @@ TEST(CrossRead, ImageMagickReadsWhatWeWrite) {
             }
         }
         EXPECT_LE(difference / (3.0 * image.Width() * image.Height()), c.tolerance) << c.name;
-        if (c.resolution)
+        if (c.resolution) {
             EXPECT_NEAR(ImageMagickDotsPerInch(path), 150, 0.5) << c.name;
+        }
     }
 }
 
