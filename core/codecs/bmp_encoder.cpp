@@ -1,3 +1,4 @@
+#include "core/codecs/bgra_row.h"
 #include "core/codecs/encoders.h"
 #include "core/image.h"
 
@@ -80,14 +81,7 @@ bool EncodeBmp(const CxImage& image, std::vector<std::uint8_t>& file) {
         std::uint8_t* out = file.data() + pixelOffset + static_cast<std::size_t>(y) * rowBytes;
         const std::uint8_t* in = image.RowPointer(y);
         if (alpha) {
-            const std::uint8_t* a = image.AlphaRowPointer(y);
-            for (int x = 0; x < width; ++x, out += 4) {
-                const Rgba c = image.PixelColor(x, y);
-                out[0] = c.blue;
-                out[1] = c.green;
-                out[2] = c.red;
-                out[3] = a[x];
-            }
+            WriteBgraRow(image, y, out);
             continue;
         }
         if (bits == 24) {

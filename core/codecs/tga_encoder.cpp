@@ -1,3 +1,4 @@
+#include "core/codecs/bgra_row.h"
 #include "core/codecs/encoders.h"
 #include "core/image.h"
 
@@ -58,14 +59,7 @@ bool EncodeTga(const CxImage& image, std::vector<std::uint8_t>& file) {
             out += static_cast<std::size_t>(width) * pixelBytes;
             continue;
         }
-        const std::uint8_t* a = image.AlphaRowPointer(y);
-        for (int x = 0; x < width; ++x, out += 4) {
-            const Rgba c = image.PixelColor(x, y);
-            out[0] = c.blue;
-            out[1] = c.green;
-            out[2] = c.red;
-            out[3] = a[x];
-        }
+        out = WriteBgraRow(image, y, out);
     }
     const char footer[] = "\0\0\0\0\0\0\0\0TRUEVISION-XFILE.";
     file.insert(file.end(), footer, footer + sizeof footer); // with the closing NUL
