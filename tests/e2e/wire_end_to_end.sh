@@ -42,6 +42,9 @@ wait_for test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=:$(cat "$work/display")
 matchbox-window-manager -use_cursor no >"$work/wm.log" 2>&1 &
 pids+=($!)
+# A window mapped before the window manager runs is neither maximised nor given the focus.
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+wait_for wm_running || fail "the window manager did not start"
 
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work
 unset QT_QPA_PLATFORM
@@ -57,6 +60,8 @@ mendora_pid=$!
 pids+=("$mendora_pid")
 
 wait_for xdotool search --onlyvisible --name '^Mendora - wired.png$' || fail "no main window"
+# The keys go to the main window whatever else the screen shows.
+xdotool search --onlyvisible --name '^Mendora - wired.png$' windowfocus --sync
 
 screen() { import -window root "$work/screen.png"; }
 # Off the picture, so that the tool outline is not on the screenshots.
