@@ -4,6 +4,14 @@
 #include "retouch/wire_removal.h"
 
 #include <cstdint>
+#include <vector>
+
+// A pixel of the picture, top-down.
+struct PicturePixel {
+    int x;
+    int y;
+    friend bool operator==(const PicturePixel&, const PicturePixel&) = default;
+};
 
 // The Wire tool's retouching steps, without any window. A stroke is a press, the positions of
 // a drag with the left button held, and the release. Each position repairs the disc of radius
@@ -22,18 +30,38 @@ public:
     // Makes the jitter of the removals repeatable.
     void SeedJitter(std::uint32_t seed) { random_.seed(seed); }
 
+    // Refined removal finds only the thin line crossing the disc and fills it from both of
+    // its sides; mark mode always shows the defined detection.
+    void SetRefined(bool on) { refined_ = on; }
+    bool Refined() const { return refined_; }
+
     void OnToolButtonDown(int x, int y, int outlineSize);
     // A pointer position; repeats the press while the left button is held and a press has
     // happened since the picture was opened.
     void OnToolMouseMove(int x, int y, int outlineSize, bool leftButtonDown);
+    // A press with Shift held: the stroke runs straight from the previous press or drag
+    // position to (x, y), one drag position per pixel of the line after the previous position
+    // (that one is already done). With no previous position since the picture was opened it
+    // is a plain press.
+    void OnToolSegment(int x, int y, int outlineSize);
     // Ends the stroke: when any of its removals succeeded, closes the undo step, counts one
     // modification and refreshes the stroke base image.
     void OnToolButtonUp();
 
+    // The picture pixels a press at (x, y) would change now, in the chosen mode. Costs less
+    // than the press: one patch cut from the current picture and the detection alone.
+    std::vector<PicturePixel> DetectionAt(int x, int y, int outlineSize) const;
+
 private:
+    bool Remove(CxImage& patch, int outlineSize);
+
     RetouchDocument& document_;
     int mode_;
+    bool refined_ = false;
     bool strokePushed_ = false;
     bool strokeChanged_ = false;
+    // The last position repaired; valid while the document's wire-click flag is set, which
+    // opening a picture clears.
+    PicturePixel last_{0, 0};
     WireJitterRandom random_;
 };

@@ -193,4 +193,207 @@ TEST(WireTool, AStrokeAlongAWireOverARealSkyBringsTheSkyBack) {
     EXPECT_LE(after.worst, 8);
 }
 
+// A plain sky with a wire: either a vertical one at column 40 running from the top down to row
+// 30, or a slanted one crossing the whole picture, half a pixel down for each pixel right.
+// Either way the picture differs above and below a point on the wire.
+bool IsOnWire(bool slanted, int x, int y) {
+    return slanted ? y == 10 + x / 2 : x == 40 && y <= 30;
+}
+
+CxImage OneWirePicture(bool slanted) {
+    CxImage picture = WirePicture(80, 60, -1);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x)
+            if (IsOnWire(slanted, x, y))
+                Put(picture, x, y, kWire);
+    return picture;
+}
+
+bool InDisc(int x, int y, int cx, int cy, int radius) {
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
+}
+
+TEST(WireTool, ARefinedPressChangesOnlyTheDiscOverTheWireAndIsUndoneExactly) {
+    for (int size : {5, 25, 51}) {
+        RecordingDocument document;
+        document.OpenPicture(WirePicture(120, 120, 60));
+        const CxImage original = document.Picture();
+        WireTool tool(document);
+        tool.SetRefined(true);
+        ASSERT_TRUE(tool.Refined());
+        tool.SeedJitter(3);
+        tool.OnToolButtonDown(61, 60, size);
+        tool.OnToolButtonUp();
+        int changed = 0;
+        for (int y = 0; y < 120; ++y) {
+            for (int x = 0; x < 120; ++x) {
+                if (At(document.Picture(), x, y) == At(original, x, y))
+                    continue;
+                ++changed;
+                EXPECT_TRUE(InDisc(x, y, 61, 60, size / 2))
+                    << "size " << size << " at " << x << "," << y;
+            }
+        }
+        EXPECT_GT(changed, 0) << size;
+        // The wire is gone where the disc crosses it.
+        for (int y = 60 - size / 2 + 1; y < 60 + size / 2; ++y)
+            EXPECT_GE(At(document.Picture(), 60, y).red, kSky.red - 20) << size << " row " << y;
+        EXPECT_EQ(document.ModificationCount(), 1);
+        document.Undo();
+        EXPECT_TRUE(SamePixels(document.Picture(), original)) << size;
+    }
+}
+
+TEST(WireTool, ARefinedPressWithoutAWireChangesNothingAndCountsNothing) {
+    RecordingDocument document;
+    document.OpenPicture(WirePicture(60, 60, -1));
+    const CxImage original = document.Picture();
+    WireTool tool(document);
+    tool.SetRefined(true);
+    tool.OnToolButtonDown(30, 30, 25);
+    tool.OnToolButtonUp();
+    EXPECT_TRUE(SamePixels(document.Picture(), original));
+    EXPECT_TRUE(document.changes.empty());
+    EXPECT_EQ(document.ModificationCount(), 0);
+}
+
+// In mark mode on a plain sky every position is reported, centred on it: the rectangles
+// tell where the segment went. The expected line is worked out in floating point.
+TEST(WireTool, ASegmentVisitsEveryPixelOfTheLineAfterThePreviousPosition) {
+    const struct {
+        PicturePixel from, to;
+    } cases[] = {
+        {{10, 10}, {50, 30}}, {{50, 30}, {10, 10}},
+        {{20, 5}, {23, 45}},  {{30, 30}, {30, 30}}, // the same point again: done once more
+        {{5, 40}, {45, 40}},  {{40, 40}, {0, 0}},
+    };
+    const int size = 5;
+    const int r = size / 2 + 10;
+    for (const auto& [from, to] : cases) {
+        RecordingDocument document;
+        document.OpenPicture(WirePicture(60, 60, -1));
+        WireTool tool(document, kWireMark);
+        tool.OnToolButtonDown(from.x, from.y, size);
+        tool.OnToolButtonUp();
+        document.changes.clear();
+        const int steps = document.History().StepCount();
+
+        tool.OnToolSegment(to.x, to.y, size);
+        tool.OnToolButtonUp();
+        std::vector<PicturePixel> expected;
+        const int n = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+        for (int i = std::min(n, 1); i <= n; ++i) {
+            const double t = n == 0 ? 1.0 : static_cast<double>(i) / n;
+            expected.push_back({from.x + static_cast<int>(std::lround(t * (to.x - from.x))),
+                                from.y + static_cast<int>(std::lround(t * (to.y - from.y)))});
+        }
+        ASSERT_EQ(document.changes.size(), expected.size()) << to.x << "," << to.y;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const auto [x, y] = expected[i];
+            EXPECT_EQ(document.changes[i], (PictureRect{x - r, y - r, x + r + 1, y + r + 1}))
+                << "position " << i << " towards " << to.x << "," << to.y;
+        }
+        EXPECT_EQ(document.History().StepCount(), steps + 1);
+    }
+}
+
+TEST(WireTool, ASegmentAlongAWireRemovesItInOneUndoStep) {
+    RecordingDocument document;
+    document.OpenPicture(WirePicture(80, 80, 40));
+    WireTool tool(document);
+    tool.OnToolButtonDown(40, 10, 11);
+    tool.OnToolButtonUp();
+    const CxImage afterPress = document.Picture();
+    tool.OnToolSegment(40, 70, 11);
+    tool.OnToolButtonUp();
+    EXPECT_EQ(document.ModificationCount(), 2);
+    EXPECT_EQ(document.History().StepCount(), 2);
+    for (int y = 5; y <= 75; ++y)
+        EXPECT_NE(At(document.Picture(), 40, y), kWire) << y;
+    document.Undo();
+    EXPECT_TRUE(SamePixels(document.Picture(), afterPress));
+}
+
+// The previous position belongs to the picture it was pressed on: after another picture is
+// opened, and before any press at all, a Shift+press is a plain press.
+TEST(WireTool, ASegmentWithoutAPreviousPositionIsAPlainPress) {
+    RecordingDocument document;
+    WireTool tool(document, kWireMark);
+    for (int pass = 0; pass < 2; ++pass) {
+        document.OpenPicture(WirePicture(60, 60, -1));
+        document.changes.clear();
+        tool.OnToolSegment(30, 20, 5);
+        tool.OnToolButtonUp();
+        ASSERT_EQ(document.changes.size(), 1u) << pass;
+        EXPECT_EQ(document.changes[0], (PictureRect{18, 8, 43, 33})) << pass;
+        tool.OnToolButtonDown(10, 50, 5);
+        tool.OnToolButtonUp();
+    }
+}
+
+// A press would change exactly the detected pixels, here in mark mode where every one turns
+// red; in removal mode it changes some of them (the jitter may leave a pixel as it was).
+// The refined mode takes only a wire that crosses the whole patch.
+TEST(WireTool, TheDetectionIsWhatAPressWouldChangeAndLeavesThePictureAlone) {
+    const struct {
+        int mode;
+        bool refined;
+        bool slanted;
+        PicturePixel point;
+        int size;
+    } cases[] = {
+        {kWireMark, false, false, {40, 30}, 25},
+        {kWireRemove, false, false, {40, 30}, 25},
+        {kWireMark, false, false, {40, 2}, 51}, // reaching beyond the top edge
+        {kWireRemove, false, false, {40, 30}, 5},
+        {kWireMark, true, false, {40, 30}, 25}, // mark mode shows the defined detection
+        {kWireMark, false, true, {40, 30}, 25},
+        {kWireRemove, true, true, {40, 30}, 25},
+        {kWireRemove, true, true, {41, 30}, 11},
+        {kWireRemove, true, true, {78, 49}, 25}, // reaching beyond the right edge
+    };
+    for (const auto& c : cases) {
+        RecordingDocument document;
+        document.OpenPicture(OneWirePicture(c.slanted));
+        const CxImage original = document.Picture();
+        WireTool tool(document, c.mode);
+        tool.SetRefined(c.refined);
+        const std::vector<PicturePixel> detection = tool.DetectionAt(c.point.x, c.point.y, c.size);
+        EXPECT_TRUE(SamePixels(document.Picture(), original));
+        EXPECT_TRUE(document.changes.empty());
+        EXPECT_EQ(document.History().RecordCount(), 0);
+
+        std::vector<bool> detected(80 * 60, false);
+        for (const auto [x, y] : detection) {
+            ASSERT_TRUE(x >= 0 && y >= 0 && x < 80 && y < 60) << x << "," << y;
+            EXPECT_TRUE(InDisc(x, y, c.point.x, c.point.y, c.size / 2)) << x << "," << y;
+            detected[y * 80 + x] = true;
+        }
+        const std::string label = "mode " + std::to_string(c.mode) + (c.refined ? " refined" : "") +
+                                  (c.slanted ? " slanted" : "") + " size " + std::to_string(c.size);
+        // Every wire pixel of the disc is found.
+        for (int y = 0; y < 60; ++y) {
+            for (int x = 0; x < 80; ++x) {
+                if (IsOnWire(c.slanted, x, y) && InDisc(x, y, c.point.x, c.point.y, c.size / 2)) {
+                    EXPECT_TRUE(detected[y * 80 + x]) << label << " at " << x << "," << y;
+                }
+            }
+        }
+
+        tool.SeedJitter(5);
+        tool.OnToolButtonDown(c.point.x, c.point.y, c.size);
+        tool.OnToolButtonUp();
+        for (int y = 0; y < 60; ++y) {
+            for (int x = 0; x < 80; ++x) {
+                const bool changed = At(document.Picture(), x, y) != At(original, x, y);
+                if (c.mode == kWireMark) {
+                    EXPECT_EQ(changed, detected[y * 80 + x]) << label << " at " << x << "," << y;
+                } else if (changed) {
+                    EXPECT_TRUE(detected[y * 80 + x]) << label << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
