@@ -6,7 +6,8 @@
 void PrintUsage() {
     std::fputs(
         "usage: mendora-cli info FILE\n"
-        "       mendora-cli wire IN OUT --size S --at X,Y [--at X,Y ...] [--mark] [--seed N]\n"
+        "       mendora-cli wire IN OUT --size S (--at X,Y | --line X1,Y1:X2,Y2)...\n"
+        "                        [--refined] [--mark] [--seed N]\n"
         "       mendora-cli stamp IN OUT --size S --target X,Y --pattern X,Y [--pattern X,Y ...]\n"
         "                         [--no-color-correction] [--cancel]\n"
         "       mendora-cli convert IN OUT [--format bmp|gif|jpg|png|tif|tga|pcx]\n"
@@ -15,8 +16,11 @@ void PrintUsage() {
         "                         [--tiff-compression auto|none|lzw|jpeg]\n"
         "  info FILE   print the picture's size, depth and resolution\n"
         "  wire        one Wire stroke of tool size S (odd, 5..51): a press at the first point,\n"
-        "              a drag through the others; --mark paints the detected wire red instead\n"
-        "              of removing it; --seed N makes the brightness jitter repeatable\n"
+        "              a drag through the others in the order given; a line is its start point\n"
+        "              and then every pixel of the straight line to its end (as Shift+click);\n"
+        "              --refined finds only the thin line and fills it from both sides;\n"
+        "              --mark paints the detected wire red instead of removing it (always\n"
+        "              the defined detection); --seed N makes the removals repeatable\n"
         "  stamp       one Stamp of tool size S (odd, 11..101): the target, a preview at each\n"
         "              pattern point, then the second click (or Esc with --cancel); colour\n"
         "              correction is on unless --no-color-correction\n"

@@ -11,14 +11,34 @@
 
 namespace {
 
+// A position of the stroke (--at), or a straight line (--line): its start as a position, then
+// a Shift+press at its end.
+struct StrokePart {
+    PicturePoint point;
+    std::optional<PicturePoint> lineEnd;
+};
+
 struct WireRequest {
     std::string in;
     std::string out;
     int size = 0;
-    std::vector<PicturePoint> points;
+    std::vector<StrokePart> parts;
     bool mark = false;
+    bool refined = false;
     std::optional<std::uint32_t> seed;
 };
+
+// "X1,Y1:X2,Y2".
+std::optional<StrokePart> ParseLine(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    const auto start = ParsePoint(text.substr(0, colon));
+    const auto end = ParsePoint(text.substr(colon + 1));
+    if (!start || !end)
+        return std::nullopt;
+    return StrokePart{*start, *end};
+}
 
 // Fills `request`, or returns the message that says what is wrong.
 std::optional<std::string> ParseWire(Arguments arguments, WireRequest& request) {
@@ -26,11 +46,11 @@ std::optional<std::string> ParseWire(Arguments arguments, WireRequest& request) 
     std::optional<int> size;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view word = arguments[i];
-        if (word == "--mark") {
-            request.mark = true;
+        if (word == "--mark" || word == "--refined") {
+            (word == "--mark" ? request.mark : request.refined) = true;
             continue;
         }
-        if (word != "--size" && word != "--at" && word != "--seed") {
+        if (word != "--size" && word != "--at" && word != "--line" && word != "--seed") {
             if (word.starts_with("--"))
                 return "unknown option \"" + std::string(word) + "\"";
             files.push_back(word);
@@ -48,7 +68,12 @@ std::optional<std::string> ParseWire(Arguments arguments, WireRequest& request) 
             const auto point = ParsePoint(value);
             if (!point)
                 return "a point is X,Y, not \"" + std::string(value) + "\"";
-            request.points.push_back(*point);
+            request.parts.push_back({*point, std::nullopt});
+        } else if (word == "--line") {
+            const auto line = ParseLine(value);
+            if (!line)
+                return "a line is X1,Y1:X2,Y2, not \"" + std::string(value) + "\"";
+            request.parts.push_back(*line);
         } else {
             const auto seed = ParseInteger(value);
             if (!seed || *seed < 0)
@@ -60,8 +85,8 @@ std::optional<std::string> ParseWire(Arguments arguments, WireRequest& request) 
         return std::string("wire needs an input and an output file");
     if (!size)
         return std::string("wire needs --size");
-    if (request.points.empty())
-        return std::string("wire needs at least one --at point");
+    if (request.parts.empty())
+        return std::string("wire needs at least one --at point or --line");
     request.in = files[0];
     request.out = files[1];
     request.size = *size;
@@ -74,7 +99,7 @@ std::optional<std::string> ParseWire(Arguments arguments, WireRequest& request) 
 } // namespace
 
 // One Wire stroke, exactly as the tool runs it: a press at the first point, a drag position
-// at each further point, then the release.
+// at each further point, a Shift+press at the end of each line, then the release.
 int RunWire(Arguments arguments) {
     WireRequest request;
     if (const auto error = ParseWire(arguments, request))
@@ -87,17 +112,22 @@ int RunWire(Arguments arguments) {
     RetouchDocument document;
     document.OpenPicture(std::move(picture));
     WireTool tool(document, request.mark ? kWireMark : kWireRemove);
+    tool.SetRefined(request.refined);
     if (request.seed)
         tool.SeedJitter(*request.seed);
     const int width = document.Picture().Width();
     const int height = document.Picture().Height();
-    for (std::size_t i = 0; i < request.points.size(); ++i) {
-        const PicturePoint point = request.points[i];
+    for (std::size_t i = 0; i < request.parts.size(); ++i) {
+        const auto& [point, lineEnd] = request.parts[i];
         CheckPointOnPicture(point, width, height);
         if (i == 0)
             tool.OnToolButtonDown(point.x, point.y, request.size);
         else
             tool.OnToolMouseMove(point.x, point.y, request.size, true);
+        if (lineEnd) {
+            CheckPointOnPicture(*lineEnd, width, height);
+            tool.OnToolSegment(lineEnd->x, lineEnd->y, request.size);
+        }
     }
     tool.OnToolButtonUp();
     return WritePicture(document.Picture(), request.out);

@@ -53,6 +53,11 @@ std::vector<std::string> StrokeArguments(const std::string& in, const std::strin
     return arguments;
 }
 
+std::string FileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
 TEST(WireCommand, MarkModePaintsExactlyTheDetectedWireRed) {
     const std::string in = WirePicture();
     const std::vector<Point> stroke{{30, 1}, {30, 14}, {31, 26}, {29, 37}};
@@ -104,11 +109,7 @@ TEST(WireCommand, RemoveModeFillsTheWireWithTheSkyWithinTheJitter) {
     const std::string again = TemporaryPicturePath("removed-again.png");
     arguments[2] = again;
     ASSERT_EQ(RunCli(arguments).exitCode, 0);
-    auto bytes = [](const std::string& path) {
-        std::ifstream file(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), {});
-    };
-    EXPECT_EQ(bytes(out), bytes(again));
+    EXPECT_EQ(FileBytes(out), FileBytes(again));
 }
 
 TEST(WireCommand, BadArgumentsGiveAMessageAndExitCode2WithNothingWritten) {
@@ -128,6 +129,14 @@ TEST(WireCommand, BadArgumentsGiveAMessageAndExitCode2WithNothingWritten) {
         {{"wire", in, out, "--size", "25", "--at", "5,5", "--fast"}, "unknown option"},
         {{"wire", in, out, "--size", "25", "--at", "5,5", "--seed", "-1"}, "seed"},
         {{"wire", in, out + ".jpg2", "--size", "25", "--at", "5,5"}, ".tga or .pcx"},
+        {{"wire", in, out, "--size", "25", "--line"}, "--line needs a value"},
+        {{"wire", in, out, "--size", "25", "--line", "5,5"}, "X1,Y1:X2,Y2"},
+        {{"wire", in, out, "--size", "25", "--line", "5,5:"}, "X1,Y1:X2,Y2"},
+        {{"wire", in, out, "--size", "25", "--line", ":5,5"}, "X1,Y1:X2,Y2"},
+        {{"wire", in, out, "--size", "25", "--line", "5,5:6;6"}, "X1,Y1:X2,Y2"},
+        {{"wire", in, out, "--size", "25", "--line", "5,5:6,6:7,7"}, "X1,Y1:X2,Y2"},
+        {{"wire", in, out, "--size", "25", "--line", "5,5-6,6"}, "X1,Y1:X2,Y2"},
+        {{"wire", in, out, "--size", "25", "--refined"}, "at least one --at"},
     };
     for (const auto& [arguments, message] : cases) {
         const CliResult r = RunCli(arguments);
@@ -137,6 +146,57 @@ TEST(WireCommand, BadArgumentsGiveAMessageAndExitCode2WithNothingWritten) {
         EXPECT_FALSE(std::filesystem::exists(out)) << message;
         EXPECT_FALSE(std::filesystem::exists(out + ".jpg2"));
     }
+}
+
+// A line is its start and then every pixel of the straight line to its end, worked out here
+// in floating point; it mixes with points in the order given.
+TEST(WireCommand, ALineIsTheSamePositionsGivenAsPoints) {
+    const std::string in = WirePicture();
+    const struct {
+        std::vector<std::string> parts;
+        std::vector<Point> points;
+    } cases[] = {
+        {{"--line", "30,5:32,12"},
+         {{30, 5}, {30, 6}, {31, 7}, {31, 8}, {31, 9}, {31, 10}, {32, 11}, {32, 12}}},
+        {{"--at", "29,40", "--line", "31,30:27,28", "--at", "30,45"},
+         {{29, 40}, {31, 30}, {30, 29}, {29, 29}, {28, 28}, {27, 28}, {30, 45}}},
+        {{"--line", "30,20:30,20", "--line", "30,2:30,4"},
+         {{30, 20}, {30, 20}, {30, 2}, {30, 3}, {30, 4}}},
+    };
+    for (const auto& c : cases) {
+        for (const char* mode : {"--mark", "--refined"}) {
+            const std::string lineOut = TemporaryPicturePath("line.png");
+            std::vector<std::string> arguments{"wire", in,   lineOut,  "--size",
+                                               "7",    mode, "--seed", "4"};
+            arguments.insert(arguments.end(), c.parts.begin(), c.parts.end());
+            const CliResult line = RunCli(arguments);
+            ASSERT_EQ(line.exitCode, 0) << line.err;
+
+            const std::string pointsOut = TemporaryPicturePath("points.png");
+            auto pointArguments = StrokeArguments(in, pointsOut, 7, c.points);
+            pointArguments.insert(pointArguments.end(), {mode, "--seed", "4"});
+            ASSERT_EQ(RunCli(pointArguments).exitCode, 0);
+            EXPECT_EQ(FileBytes(lineOut), FileBytes(pointsOut)) << c.parts[1] << " " << mode;
+        }
+    }
+}
+
+TEST(WireCommand, RefinedRemovalDiffersFromTheDefinedOne) {
+    const std::string in = WirePicture();
+    std::vector<std::string> results;
+    for (bool refined : {false, true}) {
+        const std::string out = TemporaryPicturePath(refined ? "refined.png" : "defined.png");
+        auto arguments = StrokeArguments(in, out, 25, {{30, 25}});
+        arguments.insert(arguments.end(), {"--seed", "7"});
+        if (refined)
+            arguments.push_back("--refined");
+        const CliResult r = RunCli(arguments);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const CxImage result = ReadPicture(out);
+        EXPECT_NE(At(result, kWireX, 25), kWire) << refined;
+        results.push_back(FileBytes(out));
+    }
+    EXPECT_NE(results[0], results[1]);
 }
 
 TEST(WireCommand, AnUnreadableInputOrOutputLeavesTheTargetAlone) {
