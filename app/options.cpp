@@ -66,6 +66,8 @@ COptions::COptions(const std::string& documentsFolder) {
     AddBoolean(mainWindow, "IsCropMode", &IsCropMode, false);
     AddBoolean(mainWindow, "IsShowFullFilePath", &IsShowFullFilePath, false);
     AddInteger("ToolPanelOptions", "ToolType", &ToolType, 1);
+    AddBoolean("ToolPanelOptions", "IsWireRefined", &IsWireRefined, false);
+    AddBoolean("ToolPanelOptions", "IsShowWireDetection", &IsShowWireDetection, false);
     AddInteger(openSave, "OpenExtensionIndex", &OpenExtensionIndex, -1);
     AddInteger(openSave, "SaveExtensionIndex", &SaveExtensionIndex, -1);
     AddText(openSave, "LastOpenFolderStr", &LastOpenFolderStr, "");

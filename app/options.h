@@ -54,6 +54,8 @@ public:
     bool IsCropMode = false;
     bool IsShowFullFilePath = false;
     std::int32_t ToolType = 0;
+    bool IsWireRefined = false;
+    bool IsShowWireDetection = false;
     std::int32_t OpenExtensionIndex = 0;
     std::int32_t SaveExtensionIndex = 0;
     std::string LastOpenFolderStr;

@@ -12,7 +12,7 @@ IniFile Ini(const std::string& text) {
 
 } // namespace
 
-TEST(COptions, HoldsTheTwentyOneOptionsInOrder) {
+TEST(COptions, HoldsTheTwentyThreeOptionsInOrder) {
     const COptions options("/home/u/Documents");
     const char* expected[][2] = {
         {"MainWindowOptions", "IsArmMode"},
@@ -20,6 +20,8 @@ TEST(COptions, HoldsTheTwentyOneOptionsInOrder) {
         {"MainWindowOptions", "IsCropMode"},
         {"MainWindowOptions", "IsShowFullFilePath"},
         {"ToolPanelOptions", "ToolType"},
+        {"ToolPanelOptions", "IsWireRefined"},
+        {"ToolPanelOptions", "IsShowWireDetection"},
         {"OpenSaveOptions", "OpenExtensionIndex"},
         {"OpenSaveOptions", "SaveExtensionIndex"},
         {"OpenSaveOptions", "LastOpenFolderStr"},
@@ -67,6 +69,8 @@ TEST(COptions, MissingFileGivesTheDefaults) {
     EXPECT_FALSE(options.IsCropMode);
     EXPECT_FALSE(options.IsShowFullFilePath);
     EXPECT_EQ(options.ToolType, 1);
+    EXPECT_FALSE(options.IsWireRefined);
+    EXPECT_FALSE(options.IsShowWireDetection);
     EXPECT_EQ(options.OpenExtensionIndex, -1);
     EXPECT_EQ(options.SaveExtensionIndex, -1);
     EXPECT_EQ(options.LastOpenFolderStr, "");
@@ -98,6 +102,8 @@ TEST(COptions, ReadsStoredValues) {
                      "IsArmMode=0\n"
                      "[ToolPanelOptions]\n"
                      "ToolType=2\n"
+                     "iswirerefined = 1\n"
+                     "IsShowWireDetection=0\n"
                      "[OpenSaveOptions]\n"
                      "SaveJPEGQuality=abc\n"
                      "SaveTIF_JPEGQuality=75\n"
@@ -109,6 +115,8 @@ TEST(COptions, ReadsStoredValues) {
                      "IsShowCropDialog=0\n"));
     EXPECT_FALSE(options.IsSBMode);
     EXPECT_EQ(options.ToolType, 2);
+    EXPECT_TRUE(options.IsWireRefined);
+    EXPECT_FALSE(options.IsShowWireDetection);
     EXPECT_EQ(options.SaveJPEGQuality, 0);
     EXPECT_EQ(options.SaveTIF_JPEGQuality, 75);
     EXPECT_EQ(options.LastOpenFolderStr, std::string(255, 'f'));
