@@ -21,6 +21,7 @@ enum CommandId : int {
     ID_WIRE_TOOL = 32819,
     ID_STAMP_TOOL = 32820,
     ID_HAND_TOOL = 32821,
+    ID_WIRE_SHOW_DETECTION = 32822, // the D key over the view; no menu item
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_CLOSE = 57602,

@@ -9,6 +9,7 @@
 #include "gui/frame/tool_input.h"
 #include "gui/frame/toolbar_icons.h"
 #include "gui/framework/window_message.h"
+#include "gui/tools/tool_wire_dlg.h"
 #include "gui/tools/tools_panel.h"
 #include "gui/view/mendora_view.h"
 #include "view/view_notifications.h"
@@ -241,7 +242,8 @@ void CMainFrame::CreateStatusBar() {
     }
 }
 
-// The panel's tool commands come from its buttons, its menu and the view's keys H, W and S.
+// The panel's tool commands come from its buttons, its menu and the view's keys H, W and S;
+// the view's key D switches the Wire page's detection preview.
 void CMainFrame::CreateToolsPanel() {
     toolsPanel_ = new CToolsPanel(this);
     const ToolActions tools{
@@ -258,6 +260,8 @@ void CMainFrame::CreateToolsPanel() {
     QAction* toggle = AddCommand(ID_VIEW_TOOLS_PANEL, QStringLiteral("Tools Panel"),
                                  [this] { toolsPanel_->setVisible(toolsPanel_->isHidden()); });
     toggle->setCheckable(true);
+    SetCommandHandler(ID_WIRE_SHOW_DETECTION,
+                      [this] { toolsPanelDlg_->WirePage().ToggleDetection(); });
     view_->SetToolCommand([this](int id) { RunCommand(id); });
     SetToolInput(toolsPanelDlg_);
 }

@@ -5,7 +5,7 @@
 #include "gui/tools/tool_hand_dlg.h"
 #include "gui/tools/tool_stamp_dlg.h"
 #include "gui/tools/tool_wire_dlg.h"
-#include "gui/view/cx_view.h"
+#include "gui/view/mendora_view.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -47,11 +47,11 @@ CToolsPanel::CToolsPanel(QWidget* parent) : QDockWidget(QStringLiteral("Tools Pa
     setFocusPolicy(Qt::StrongFocus);
 }
 
-CToolsPanelDlg::CToolsPanelDlg(RetouchDocument& document, CxView& view, COptions& options,
+CToolsPanelDlg::CToolsPanelDlg(RetouchDocument& document, CMendoraView& view, COptions& options,
                                ToolActions actions, QWidget* parent)
     : QWidget(parent), view_(view), options_(options), actions_(actions),
       pageFrame_(new QGroupBox(this)), handPage_(new CToolHandDlg(pageFrame_)),
-      wirePage_(new CToolWireDlg(document, view, pageFrame_)),
+      wirePage_(new CToolWireDlg(document, view, options, pageFrame_)),
       stampPage_(new CToolStampDlg(document, view, pageFrame_)), popupMenu_(new QMenu(this)) {
     setFixedWidth(fontMetrics().averageCharWidth() * kWidthInDialogUnits / 4);
     auto* layout = new QVBoxLayout(this);

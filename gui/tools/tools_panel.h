@@ -9,7 +9,7 @@ class COptions;
 class CToolHandDlg;
 class CToolStampDlg;
 class CToolWireDlg;
-class CxView;
+class CMendoraView;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -41,8 +41,8 @@ public:
     static constexpr int kWire = 1;
     static constexpr int kStamp = 2;
 
-    CToolsPanelDlg(RetouchDocument& document, CxView& view, COptions& options, ToolActions actions,
-                   QWidget* parent);
+    CToolsPanelDlg(RetouchDocument& document, CMendoraView& view, COptions& options,
+                   ToolActions actions, QWidget* parent);
 
     // Hides the current tool's page, shows that of `type` with the keyboard focus, and names
     // the tool in the frame. Nothing when `type` is the current tool. A pending stamp is taken
@@ -90,7 +90,7 @@ private:
     // Shows or hides the page of `type`; returns it, null for no tool.
     QWidget* ShowPage(int type, bool show);
 
-    CxView& view_;
+    CMendoraView& view_;
     COptions& options_;
     ToolActions actions_;
     QGroupBox* pageFrame_;

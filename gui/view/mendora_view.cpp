@@ -3,9 +3,13 @@
 #include "app/options.h"
 #include "gui/frame/command_ids.h"
 #include "gui/frame/tool_input.h"
+#include "view/paint_plan.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <QWheelEvent>
+
+#include <utility>
 
 namespace {
 
@@ -67,6 +71,9 @@ void CMendoraView::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_S:
             GiveToolCommand(ID_STAMP_TOOL);
             break;
+        case Qt::Key_D:
+            GiveToolCommand(ID_WIRE_SHOW_DETECTION);
+            break;
         default:
             break;
         }
@@ -83,4 +90,42 @@ void CMendoraView::wheelEvent(QWheelEvent* event) {
         toolInput_->OnToolMouseWheel(delta);
     }
     CxView::wheelEvent(event);
+}
+
+void CMendoraView::ShowPictureOverlay(QImage overlay, QPoint topLeft) {
+    InvalidatePictureOverlay();
+    overlay_ = std::move(overlay);
+    overlayTopLeft_ = topLeft;
+    InvalidatePictureOverlay();
+}
+
+void CMendoraView::HidePictureOverlay() {
+    InvalidatePictureOverlay();
+    overlay_ = QImage();
+}
+
+void CMendoraView::InvalidatePictureOverlay() {
+    if (overlay_.isNull() || !HasImage()) {
+        return;
+    }
+    const int left = overlayTopLeft_.x();
+    const int top = overlayTopLeft_.y();
+    const ViewRect r = ImageRectToClientRepaint(
+        Geometry(), {left, top, left + overlay_.width(), top + overlay_.height()});
+    viewport()->update(QRect(r.left, r.top, r.Width(), r.Height()));
+}
+
+// The overlay goes through the same picture-to-client mapping as the picture, so that each of
+// its pixels covers its picture pixel at any zoom.
+void CMendoraView::DrawOverlay(QPainter& painter, const QRect& drawn, double zoom) {
+    if (overlay_.isNull()) {
+        return;
+    }
+    const ViewPoint origin = Geometry().DisplayToClient({0, 0});
+    painter.save();
+    painter.setClipRect(drawn);
+    painter.translate(origin.x, origin.y);
+    painter.scale(zoom, zoom);
+    painter.drawImage(overlayTopLeft_, overlay_);
+    painter.restore();
 }

@@ -2,6 +2,9 @@
 
 #include "gui/view/cx_view.h"
 
+#include <QImage>
+#include <QPoint>
+
 #include <functional>
 
 class COptions;
@@ -9,7 +12,8 @@ class ToolInput;
 
 // Mendora's image view: the viewer's view as the program sets it up, with its scroll bars and
 // hand mode from the preferences and a smaller picture centred both ways. Its keys and wheel
-// turns reach the tools first, and the keys H, W and S choose the Hand, Wire and Stamp tools.
+// turns reach the tools first, the keys H, W and S choose the Hand, Wire and Stamp tools, and
+// D switches the Wire tool's detection preview.
 class CMendoraView : public CxView {
 public:
     explicit CMendoraView(const COptions& options, QWidget* parent = nullptr);
@@ -22,14 +26,25 @@ public:
     // Then gives the command of the options' tool; with none chosen yet, the Wire tool's.
     void OnInitialUpdate() override;
 
+    // A translucent image blended over the picture as it is shown, never written into it: its
+    // pixel (i, j) lies over picture pixel topLeft + (i, j), top-down. Repaints only where the
+    // old and the new image lie.
+    void ShowPictureOverlay(QImage overlay, QPoint topLeft);
+    void HidePictureOverlay();
+    bool IsPictureOverlayShown() const { return !overlay_.isNull(); }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void DrawOverlay(QPainter& painter, const QRect& drawn, double zoom) override;
 
 private:
     void GiveToolCommand(int id);
+    void InvalidatePictureOverlay();
 
     const COptions& options_;
     ToolInput* toolInput_ = nullptr;
     std::function<void(int)> toolCommand_;
+    QImage overlay_;
+    QPoint overlayTopLeft_;
 };

@@ -2,6 +2,8 @@
 
 #include "gui/tools/inplace_slider_wnd.h"
 
+#include <QCheckBox>
+
 namespace {
 
 using WireTest = ToolsTest;
@@ -164,6 +166,142 @@ TEST_F(WireTest, TheWheelSizesTheToolOnlyWhileAPictureShows) {
     Wheel(120);
     expectSize(25, 51, "beyond the top");
     EXPECT_EQ(View().GetOutlineSize(), 51);
+}
+
+// The view as shown, grabbed like a screenshot.
+QImage Shown(QWidget* viewport) {
+    return viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The client pixels where two grabs differ.
+std::vector<QPoint> DifferentPixels(const QImage& a, const QImage& b) {
+    std::vector<QPoint> different;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                different.emplace_back(x, y);
+            }
+        }
+    }
+    return different;
+}
+
+// With the button up the view tints, over the picture and never in it, what a press would
+// change: on a one-pixel wire over a plain sky, the wire and the column on each side of it
+// within the outline's disc. D and the box switch it; it goes while the pointer is off the
+// picture, while the button is down and after the stroke until the pointer moves.
+TEST_F(WireTest, TheDetectionPreviewTintsTheWireUnderThePointer) {
+    Open(WirePicture(120, 120, 60));
+    const CxImage original = Picture();
+    ASSERT_FALSE(WirePage().ShowDetectionBox().isChecked());
+    MoveTo(61, 50);
+    QApplication::processEvents();
+    EXPECT_FALSE(View().IsPictureOverlayShown());
+    const QImage plain = Shown(Viewport());
+
+    PaintRecorder paints(Viewport());
+    Key(Qt::Key_D);
+    EXPECT_TRUE(WirePage().ShowDetectionBox().isChecked());
+    EXPECT_TRUE(options_.IsShowWireDetection);
+    ASSERT_TRUE(View().IsPictureOverlayShown());
+    QApplication::processEvents();
+    const QRect disc(ClientOf(61 - 12, 50 - 12), ClientOf(61 + 12, 50 + 12));
+    EXPECT_TRUE(disc.contains(paints.painted.boundingRect()));
+
+    const QImage tinted = Shown(Viewport());
+    std::vector<QPoint> expected;
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 59; x <= 61; ++x) {
+            if ((x - 61) * (x - 61) + (y - 50) * (y - 50) <= 12 * 12) {
+                expected.push_back(ClientOf(x, y));
+            }
+        }
+    }
+    EXPECT_EQ(DifferentPixels(plain, tinted), expected);
+    // Translucent magenta: red and blue up, green down, the wire still darker than the sky.
+    const QColor wire = tinted.pixelColor(ClientOf(60, 42));
+    const QColor sky = tinted.pixelColor(ClientOf(61, 42));
+    EXPECT_GT(wire.red(), kWire.red);
+    EXPECT_LT(wire.green(), kWire.green);
+    EXPECT_GT(wire.blue(), kWire.blue);
+    EXPECT_LT(wire.red(), sky.red());
+    EXPECT_TRUE(SamePixels(Picture(), original));
+
+    // It follows the pointer, repainting the old and the new square only.
+    PaintRecorder moved(Viewport());
+    MoveTo(60, 80);
+    QApplication::processEvents();
+    const QRect both = disc.united(QRect(ClientOf(60 - 12, 80 - 12), ClientOf(60 + 12, 80 + 12)));
+    EXPECT_TRUE(both.contains(moved.painted.boundingRect()));
+    EXPECT_NE(Shown(Viewport()).pixel(ClientOf(60, 72)), plain.pixel(ClientOf(60, 72)));
+
+    MoveToClient({2, 2}); // the window's margin beside the picture
+    EXPECT_FALSE(View().IsPictureOverlayShown());
+    MoveTo(60, 80);
+    EXPECT_TRUE(View().IsPictureOverlayShown());
+    PressHere();
+    EXPECT_FALSE(View().IsPictureOverlayShown());
+    MoveTo(60, 90);
+    EXPECT_FALSE(View().IsPictureOverlayShown());
+    Release();
+    EXPECT_FALSE(View().IsPictureOverlayShown());
+    MoveTo(60, 30);
+    EXPECT_TRUE(View().IsPictureOverlayShown());
+
+    Key(Qt::Key_D);
+    EXPECT_FALSE(WirePage().ShowDetectionBox().isChecked());
+    EXPECT_FALSE(options_.IsShowWireDetection);
+    EXPECT_FALSE(View().IsPictureOverlayShown());
+    WirePage().ShowDetectionBox().setChecked(true);
+    EXPECT_TRUE(View().IsPictureOverlayShown());
+    Key(Qt::Key_H);
+    EXPECT_FALSE(View().IsPictureOverlayShown());
+    MoveTo(60, 40);
+    EXPECT_FALSE(View().IsPictureOverlayShown());
+}
+
+// The same press, with the same jitter, in each mode.
+TEST_F(WireTest, TheRefinedBoxSwitchesTheRemovalAndKeepsTheOption) {
+    Open(WirePicture(120, 120, 60));
+    const CxImage original = Picture();
+    EXPECT_FALSE(WirePage().RefinedBox().isChecked());
+    std::vector<CxImage> results;
+    for (bool refined : {true, false}) {
+        WirePage().RefinedBox().setChecked(refined);
+        EXPECT_EQ(options_.IsWireRefined, refined);
+        WirePage().SeedJitter(2);
+        Stroke({{60, 60}});
+        results.push_back(Picture());
+        EXPECT_NE(At(Picture(), 60, 60), kWire) << refined;
+        Trigger(ID_EDIT_UNDO);
+        ASSERT_TRUE(SamePixels(Picture(), original));
+    }
+    EXPECT_FALSE(SamePixels(results[0], results[1]));
+}
+
+// Shift+press runs the stroke straight from the last position of the previous one, every
+// pixel of the way, and Undo takes the segment back in one step.
+TEST_F(WireTest, AShiftPressRemovesTheWireAlongAStraightLine) {
+    Open(WirePicture(120, 120, 60));
+    Stroke({{60, 20}});
+    const CxImage afterClick = Picture();
+    const int records = document_.History().RecordCount();
+    MoveTo(60, 100);
+    PressHere(Qt::ShiftModifier);
+    Release();
+    EXPECT_EQ(document_.History().RecordCount(), records + 80);
+    EXPECT_EQ(document_.History().StepCount(), 2);
+    EXPECT_EQ(document_.ModificationCount(), 2);
+    for (int y = 20; y <= 100; ++y) {
+        EXPECT_NE(At(Picture(), 60, y), kWire) << y;
+    }
+    Trigger(ID_EDIT_UNDO);
+    EXPECT_TRUE(SamePixels(Picture(), afterClick));
+
+    // Without Shift a press is a press, wherever the previous one was.
+    Press(60, 100);
+    Release();
+    EXPECT_EQ(document_.History().RecordCount(), records + 1);
 }
 
 } // namespace

@@ -235,4 +235,21 @@ TEST_F(ToolsStartTest, TheProgramStartsWithTheWireToolWhateverTheSettingsSay) {
     }
 }
 
+TEST_F(ToolsStartTest, TheWirePagesBoxesStartAsTheSettingsSay) {
+    for (const bool refined : {false, true}) {
+        ASSERT_TRUE(QDir(config_.path()).mkpath(QStringLiteral("Mendora")));
+        QFile ini(config_.filePath(QStringLiteral("Mendora/Mendora.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(refined ? "[ToolPanelOptions]\nIsWireRefined=1\n"
+                          : "[ToolPanelOptions]\nIsShowWireDetection=1\n");
+        ini.close();
+        ScriptedDialogs dialogs;
+        auto app = std::make_unique<CMendoraApp>(dialogs);
+        ASSERT_TRUE(app->InitInstance({QStringLiteral("mendora")}));
+        const CToolWireDlg& page = app->MainFrame()->ToolsPanelDialog().WirePage();
+        EXPECT_EQ(page.RefinedBox().isChecked(), refined);
+        EXPECT_EQ(page.ShowDetectionBox().isChecked(), !refined);
+    }
+}
+
 } // namespace

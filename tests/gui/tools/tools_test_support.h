@@ -111,8 +111,11 @@ protected:
         MoveToClient(client);
         PressHere();
     }
-    // A press where the pointer is, without moving it.
-    void PressHere() { QTest::mousePress(Window(), Qt::LeftButton, {}, PointerInWindow()); }
+    // A press where the pointer is, without moving it; the modifiers reach the program as the
+    // platform's state while the press is handled.
+    void PressHere(Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mousePress(Window(), Qt::LeftButton, modifiers, PointerInWindow());
+    }
     void Release() { QTest::mouseRelease(Window(), Qt::LeftButton, {}, PointerInWindow()); }
     QWindow* Window() { return frame_.windowHandle(); }
     QPoint PointerInWindow() { return Window()->mapFromGlobal(QCursor::pos()); }
