@@ -3,6 +3,8 @@
 //   e2e_pictures draw-wire CLEAN OUT X1 Y1 X2 Y2
 //   e2e_pictures find SCREEN PICTURE                 prints the picture's top-left on screen
 //   e2e_pictures shows SCREEN PICTURE LEFT TOP       exit 0 when the screen shows it exactly
+//   e2e_pictures differs-at SCREEN PICTURE LEFT TOP X Y   exit 0 when the screen shows
+//                                                    another colour at the picture's (X, Y)
 //   e2e_pictures check SAVED WIRED CLEAN X1 Y1 X2 Y2 RADIUS
 // Points are top-down picture coordinates. Exit 1 when a check fails, 2 on bad arguments.
 #include "core/image.h"
@@ -90,6 +92,13 @@ bool Shows(const CxImage& screen, const CxImage& picture, int left, int top) {
     return true;
 }
 
+bool DiffersAt(const CxImage& screen, const CxImage& picture, int left, int top, int x, int y) {
+    const int sx = left + x;
+    const int sy = top + y;
+    return x >= 0 && y >= 0 && x < picture.Width() && y < picture.Height() && sx < screen.Width() &&
+           sy < screen.Height() && At(screen, sx, sy) != At(picture, x, y);
+}
+
 // The picture at zoom 1 is drawn pixel for pixel, so its top-left corner is where a whole row
 // of it matches.
 int Find(const CxImage& screen, const CxImage& picture) {
@@ -165,10 +174,16 @@ int main(int argc, char** argv) {
                        Shows(a, b, std::atoi(argv[4]), std::atoi(argv[5]))
                    ? 0
                    : 1;
+    if (command == "differs-at" && argc == 8)
+        return Load(argv[2], a) && Load(argv[3], b) &&
+                       DiffersAt(a, b, std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
+                                 std::atoi(argv[7]))
+                   ? 0
+                   : 1;
     if (command == "check" && argc == 10)
         return Load(argv[2], a) && Load(argv[3], b) && Load(argv[4], c)
                    ? Check(a, b, c, SegmentFrom(argv + 5), std::atof(argv[9]))
                    : 1;
-    std::fprintf(stderr, "usage: e2e_pictures draw-wire|find|shows|check ...\n");
+    std::fprintf(stderr, "usage: e2e_pictures draw-wire|find|shows|differs-at|check ...\n");
     return 2;
 }

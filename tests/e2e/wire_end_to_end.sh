@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Uses Mendora as a person would, on a virtual screen: opens a photograph with a dark wire
 # drawn across it, chooses the Wire tool with W, drags along the wire, takes it back with
-# Ctrl+Z, drags again, saves with Ctrl+S through the real dialogs, quits from the File menu and
-# checks the saved file: the wire is gone and nothing outside the stroke changed.
+# Ctrl+Z, drags along its first half and Shift+clicks its end to go on straight, saves with
+# Ctrl+S through the real dialogs, quits from the File menu and checks the saved file: the
+# wire is gone and nothing outside the stroke changed.
 #   wire_end_to_end.sh MENDORA E2E_PICTURES [SCREENSHOT]
 # SCREENSHOT, when given, receives the screen after the stroke (the README's picture).
 # E2E_KEEP=1 keeps the work folder (screenshots, Mendora's output) for a look after a failure.
@@ -78,29 +79,43 @@ echo "picture at $left, $top on the screen"
 
 # Screen positions of the stroke: along the wire, a little inside its ends.
 stroke=(110 46 535 104)
+# Drags along the stroke from its start to picture column $1.
 drag() {
   local x1=$((left + stroke[0])) y1=$((top + stroke[1]))
   local dx=$((stroke[2] - stroke[0])) dy=$((stroke[3] - stroke[1]))
   xdotool mousemove "$x1" "$y1"
   sleep 0.2
   xdotool mousedown 1
-  for ((i = 2; i <= dx; i += 2)); do
+  for ((i = 2; i <= $1 - stroke[0]; i += 2)); do
     xdotool mousemove $((x1 + i)) $((y1 + (i * dy + dx / 2) / dx))
   done
   xdotool mouseup 1
+  pointer_away
+}
+# Shift+click at the stroke's end: the Wire tool goes on straight from where the drag ended.
+segment() {
+  xdotool mousemove $((left + stroke[2])) $((top + stroke[3]))
+  sleep 0.2
+  xdotool keydown shift click 1 keyup shift
   pointer_away
 }
 shows_wired() { screen && "$pictures" shows "$work/screen.png" "$work/wired.png" "$left" "$top"; }
 changed() { ! shows_wired; }
 
 xdotool key w
-drag
+drag "${stroke[2]}"
 wait_for changed || fail "the stroke changed nothing on the screen"
 xdotool key ctrl+z
 wait_for shows_wired || fail "Ctrl+Z did not bring the wire's pixels back"
 
-drag
+drag 320
 wait_for changed || fail "the second stroke changed nothing on the screen"
+segment
+# Only the segment reaches the wire near the stroke's end.
+end_repaired() {
+  screen && "$pictures" differs-at "$work/screen.png" "$work/wired.png" "$left" "$top" 530 103
+}
+wait_for end_repaired || fail "Shift+click did not carry the stroke on to its end"
 [[ -n $screenshot ]] && cp "$work/screen.png" "$screenshot"
 
 xdotool key ctrl+s
