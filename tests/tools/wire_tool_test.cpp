@@ -2,6 +2,7 @@
 
 #include "tool_test_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -194,18 +195,31 @@ TEST(WireTool, AStrokeAlongAWireOverARealSkyBringsTheSkyBack) {
 }
 
 // A plain sky with a wire: either a vertical one at column 40 running from the top down to row
-// 30, or a slanted one crossing the whole picture, half a pixel down for each pixel right.
-// Either way the picture differs above and below a point on the wire.
+// 30, or a slanted one with soft edges crossing the whole picture, half a pixel down for each
+// pixel right. Either way the picture differs above and below a point on the wire.
+double SlantedWireCover(int x, int y) {
+    const double distance = std::abs(y - 10 - x * 0.5) / std::sqrt(1.25);
+    return std::clamp(1.5 - distance, 0.0, 1.0);
+}
+
+// The wire's pixels, soft edges left out.
 bool IsOnWire(bool slanted, int x, int y) {
-    return slanted ? y == 10 + x / 2 : x == 40 && y <= 30;
+    return slanted ? SlantedWireCover(x, y) >= 0.5 : x == 40 && y <= 30;
 }
 
 CxImage OneWirePicture(bool slanted) {
     CxImage picture = WirePicture(80, 60, -1);
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 80; ++x)
-            if (IsOnWire(slanted, x, y))
-                Put(picture, x, y, kWire);
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            const double cover = slanted ? SlantedWireCover(x, y) : IsOnWire(false, x, y);
+            const auto mix = [cover](int sky, int wire) {
+                return static_cast<std::uint8_t>(std::lround(sky + cover * (wire - sky)));
+            };
+            Put(picture, x, y,
+                {mix(kSky.red, kWire.red), mix(kSky.green, kWire.green), mix(kSky.blue, kWire.blue),
+                 255});
+        }
+    }
     return picture;
 }
 
@@ -351,6 +365,7 @@ TEST(WireTool, TheDetectionIsWhatAPressWouldChangeAndLeavesThePictureAlone) {
         {kWireRemove, true, true, {40, 30}, 25},
         {kWireRemove, true, true, {41, 30}, 11},
         {kWireRemove, true, true, {78, 49}, 25}, // reaching beyond the right edge
+        {kWireRemove, true, true, {20, 20}, 51},
     };
     for (const auto& c : cases) {
         RecordingDocument document;
