@@ -92,8 +92,9 @@ void CToolWireDlg::UpdateDetection() {
         view_.HidePictureOverlay();
         return;
     }
-    // Only the disc can change: the tint covers its square.
-    const int size = View().GetOutlineSize();
+    // Only the disc can change: the tint covers its square. The page's size is the one a press
+    // will have: on a wheel turn the view's outline follows only after the page.
+    const int size = ToolSize();
     const QPoint topLeft = pointer_ - QPoint(size / 2, size / 2);
     QImage tint(size, size, QImage::Format_ARGB32_Premultiplied);
     tint.fill(Qt::transparent);

@@ -208,16 +208,20 @@ TEST_F(WireTest, TheDetectionPreviewTintsTheWireUnderThePointer) {
     const QRect disc(ClientOf(61 - 12, 50 - 12), ClientOf(61 + 12, 50 + 12));
     EXPECT_TRUE(disc.contains(paints.painted.boundingRect()));
 
-    const QImage tinted = Shown(Viewport());
-    std::vector<QPoint> expected;
-    for (int y = 0; y < 120; ++y) {
-        for (int x = 59; x <= 61; ++x) {
-            if ((x - 61) * (x - 61) + (y - 50) * (y - 50) <= 12 * 12) {
-                expected.push_back(ClientOf(x, y));
+    // The grab with the tint against one without, the outline in both.
+    const auto expectTintedDisc = [this](const QImage& untinted, int radius) {
+        std::vector<QPoint> expected;
+        for (int y = 0; y < 120; ++y) {
+            for (int x = 59; x <= 61; ++x) {
+                if ((x - 61) * (x - 61) + (y - 50) * (y - 50) <= radius * radius) {
+                    expected.push_back(ClientOf(x, y));
+                }
             }
         }
-    }
-    EXPECT_EQ(DifferentPixels(plain, tinted), expected);
+        EXPECT_EQ(DifferentPixels(untinted, Shown(Viewport())), expected) << radius;
+    };
+    expectTintedDisc(plain, 12);
+    const QImage tinted = Shown(Viewport());
     // Translucent magenta: red and blue up, green down, the wire still darker than the sky.
     const QColor wire = tinted.pixelColor(ClientOf(60, 42));
     const QColor sky = tinted.pixelColor(ClientOf(61, 42));
@@ -226,6 +230,16 @@ TEST_F(WireTest, TheDetectionPreviewTintsTheWireUnderThePointer) {
     EXPECT_GT(wire.blue(), kWire.blue);
     EXPECT_LT(wire.red(), sky.red());
     EXPECT_TRUE(SamePixels(Picture(), original));
+
+    // A wheel turn: the tint takes the new size at once.
+    Wheel(120);
+    ASSERT_EQ(View().GetOutlineSize(), 27);
+    WirePage().ShowDetectionBox().setChecked(false);
+    const QImage plain27 = Shown(Viewport());
+    WirePage().ShowDetectionBox().setChecked(true);
+    expectTintedDisc(plain27, 13);
+    Wheel(-120);
+    QApplication::processEvents();
 
     // It follows the pointer, repainting the old and the new square only.
     PaintRecorder moved(Viewport());
