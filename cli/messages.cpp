@@ -20,7 +20,7 @@ void PrintUsage() {
         "              and then every pixel of the straight line to its end (as Shift+click);\n"
         "              --refined finds only the thin line and fills it from both sides;\n"
         "              --mark paints the detected wire red instead of removing it (always\n"
-        "              the defined detection); --seed N makes the removals repeatable\n"
+        "              the standard detection); --seed N makes the removals repeatable\n"
         "  stamp       one Stamp of tool size S (odd, 11..101): the target, a preview at each\n"
         "              pattern point, then the second click (or Esc with --cancel); colour\n"
         "              correction is on unless --no-color-correction\n"

@@ -31,7 +31,7 @@ public:
     void SeedJitter(std::uint32_t seed) { random_.seed(seed); }
 
     // Refined removal finds only the thin line crossing the disc and fills it from both of
-    // its sides; mark mode always shows the defined detection.
+    // its sides; mark mode always shows the standard detection.
     void SetRefined(bool on) { refined_ = on; }
     bool Refined() const { return refined_; }
 

@@ -181,11 +181,11 @@ TEST(WireCommand, ALineIsTheSamePositionsGivenAsPoints) {
     }
 }
 
-TEST(WireCommand, RefinedRemovalDiffersFromTheDefinedOne) {
+TEST(WireCommand, RefinedRemovalDiffersFromTheStandardOne) {
     const std::string in = WirePicture();
     std::vector<std::string> results;
     for (bool refined : {false, true}) {
-        const std::string out = TemporaryPicturePath(refined ? "refined.png" : "defined.png");
+        const std::string out = TemporaryPicturePath(refined ? "refined.png" : "standard.png");
         auto arguments = StrokeArguments(in, out, 25, {{30, 25}});
         arguments.insert(arguments.end(), {"--seed", "7"});
         if (refined)

@@ -360,7 +360,7 @@ TEST(WireTool, TheDetectionIsWhatAPressWouldChangeAndLeavesThePictureAlone) {
         {kWireRemove, false, false, {40, 30}, 25},
         {kWireMark, false, false, {40, 2}, 51}, // reaching beyond the top edge
         {kWireRemove, false, false, {40, 30}, 5},
-        {kWireMark, true, false, {40, 30}, 25}, // mark mode shows the defined detection
+        {kWireMark, true, false, {40, 30}, 25}, // mark mode shows the standard detection
         {kWireMark, false, true, {40, 30}, 25},
         {kWireRemove, true, true, {40, 30}, 25},
         {kWireRemove, true, true, {41, 30}, 11},
