@@ -5,6 +5,12 @@
 // Square patches around a point, shared by the Wire and Stamp tools. Points are top-down
 // picture coordinates (x from the left, y from the top row).
 
+// A pixel of a patch, as the image container indexes it: row 0 at the bottom.
+struct PatchPixel {
+    int x;
+    int y;
+};
+
 // Cuts the square of side 2 radius + 1 centred on (x, y) into `patch`. Where the square
 // reaches beyond the picture it is completed from inside: mirrored beyond the left and bottom
 // edges (the edge pixel not repeated), the last column or row repeated beyond the right and

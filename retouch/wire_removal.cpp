@@ -1,5 +1,6 @@
 #include "retouch/wire_removal.h"
 
+#include "retouch/patch.h"
 #include "retouch/pixel_buffer.h"
 #include "retouch/wire_detection.h"
 
@@ -22,10 +23,7 @@ constexpr int kNeighbours[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
 
 // A pixel's position in the patch; kept whole rather than as an index, which would cost a
 // division to take apart.
-struct Point {
-    int x;
-    int y;
-};
+using Point = PatchPixel;
 
 struct Mask {
     int width = 0;
@@ -302,11 +300,18 @@ std::uint8_t ClampChannel(int value) {
     return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
 }
 
-} // namespace
+// What the detection leaves for the fill: the patch's colours, the mask and M0, the wire
+// pixels of the disc in row order.
+struct Detection {
+    PixelBuffer colours;
+    Mask mask;
+    std::vector<Point> wire;
+};
 
-bool RemoveWire(CxImage& image, int mode, int window, int border, std::string& timing,
-                WireJitterRandom& random) {
-    const long start = ClockMilliseconds();
+// Marks the dark pixels and grows them along strong edges; outside the disc the mask says
+// kOutsideDisc. Notes the end of the first stage. False for an empty patch or disc.
+bool Detect(const CxImage& image, int window, int border, Detection& detection,
+            long& firstStageEnd) {
     const int width = image.Width();
     const int height = image.Height();
     if (!image.HasPixels() || width == 0 || height == 0)
@@ -315,7 +320,8 @@ bool RemoveWire(CxImage& image, int mode, int window, int border, std::string& t
     const int radius = width / 2 - std::max(window / 2, border);
     const std::vector<DiscRow> disc = DiscOf(width, height, radius);
 
-    PixelBuffer colours = ReadPixels(image);
+    PixelBuffer& colours = detection.colours;
+    colours = ReadPixels(image);
     GradientGrid gradient;
     // Growth can reach the disc only from two pixels beyond it: the gradient is needed no
     // farther out.
@@ -331,13 +337,14 @@ bool RemoveWire(CxImage& image, int mode, int window, int border, std::string& t
     const int median = UpperMedian(discGradients);
 
     std::vector<Point> dark;
-    Mask mask = DarkPixels(image, colours, window, dark);
-    const long firstStageEnd = ClockMilliseconds();
+    Mask& mask = detection.mask;
+    mask = DarkPixels(image, colours, window, dark);
+    firstStageEnd = ClockMilliseconds();
 
     GrowAlongEdges(mask, gradient, median, std::move(dark));
     // M0, the pixels that get jitter: the wire pixels of the disc; the rest of the patch is
     // neither filled nor used.
-    std::vector<Point> wire;
+    std::vector<Point>& wire = detection.wire;
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = &mask.At(0, y);
         std::fill(row, row + disc[y].first, kOutsideDisc);
@@ -346,6 +353,30 @@ bool RemoveWire(CxImage& image, int mode, int window, int border, std::string& t
             if (row[x] == kWire)
                 wire.push_back({x, y});
     }
+
+    return true;
+}
+
+} // namespace
+
+std::vector<PatchPixel> FindWire(const CxImage& image, int window, int border) {
+    Detection detection;
+    long firstStageEnd = 0;
+    if (!Detect(image, window, border, detection, firstStageEnd))
+        return {};
+    return std::move(detection.wire);
+}
+
+bool RemoveWire(CxImage& image, int mode, int window, int border, std::string& timing,
+                WireJitterRandom& random) {
+    const long start = ClockMilliseconds();
+    Detection detection;
+    long firstStageEnd = 0;
+    if (!Detect(image, window, border, detection, firstStageEnd))
+        return false;
+    auto& [colours, mask, wire] = detection;
+    const int width = image.Width();
+    const int height = image.Height();
 
     AppendSeconds(timing, "First stage = %.3lf sec\n", firstStageEnd - start);
     if (mode == kWireMark) {

@@ -1,6 +1,7 @@
-// RemoveWire on a patch of real sky crossed by a wire, at the Wire tool's sizes, next to
+// Both Wire modes on a patch of real sky crossed by a wire, at the Wire tool's sizes, next to
 // OpenCV's Telea inpainting (radius 4) of the same patch given the wire's mask.
 #include "retouch/patch.h"
+#include "retouch/refined_wire_removal.h"
 #include "retouch/wire_removal.h"
 
 #include <benchmark/benchmark.h>
@@ -42,6 +43,17 @@ void BM_RemoveWire(benchmark::State& state) {
     }
 }
 
+void BM_RemoveWireRefined(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    const CxImage wired = WiredPatch(size);
+    WireJitterRandom random(1);
+    CxImage patch;
+    for (auto _ : state) {
+        patch.CopyFrom(wired);
+        benchmark::DoNotOptimize(RemoveWireRefined(patch, size / 2, random));
+    }
+}
+
 void BM_TeleaInpaint(benchmark::State& state) {
     const CxImage wired = WiredPatch(static_cast<int>(state.range(0)));
     const int side = wired.Width();
@@ -65,5 +77,6 @@ void BM_TeleaInpaint(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_RemoveWire)->Arg(5)->Arg(25)->Arg(51)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RemoveWireRefined)->Arg(5)->Arg(25)->Arg(51)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TeleaInpaint)->Arg(5)->Arg(25)->Arg(51)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/image.h"
+#include "retouch/patch.h"
+#include "retouch/wire_removal.h"
+
+#include <vector>
+
+// The Wire tool's refined mode: it finds only the thin dark line that crosses the patch
+// (elongated, of nearly constant width and darkness, running through the whole patch), not
+// every pixel darker than its neighbourhood, and fills it from the background on both sides
+// of the line, so that gradients and texture continue across it.
+//
+// Works on the disc of radius `discRadius` around the patch's centre, and reads the whole
+// patch as context; pixels outside the disc are never changed.
+
+// Which way the stroke runs at the patch, in patch coordinates (y up); 0, 0 when not known,
+// as at a press. The user follows a wire along its length, so a line across the stroke (a
+// mast, a dark seam of texture) is not the wire.
+struct StrokeDirection {
+    float dx = 0.0f;
+    float dy = 0.0f;
+};
+
+// The disc pixels a refined removal would fill: the line's pixels widened by one pixel for
+// its soft edges. Empty when no wire crosses the disc.
+std::vector<PatchPixel> FindWireRefined(const CxImage& patch, int discRadius,
+                                        StrokeDirection direction = {});
+
+// Fills the pixels FindWireRefined finds, interpolating each across the line from the
+// background beyond both of its edges, and gives them grain like the background's. Returns
+// false, the patch unchanged, when no wire crosses the disc.
+bool RemoveWireRefined(CxImage& patch, int discRadius, WireJitterRandom& random,
+                       StrokeDirection direction = {});
