@@ -44,18 +44,35 @@ WireTool::WireTool(RetouchDocument& document, int mode)
 
 bool WireTool::Remove(CxImage& patch, int outlineSize) {
     if (refined_ && mode_ == kWireRemove)
-        return RemoveWireRefined(patch, outlineSize / 2, random_);
+        return RemoveWireRefined(patch, outlineSize / 2, random_, StrokeDirectionHere());
     std::string timing; // the stage timings are not shown
     return RemoveWire(patch, mode_, 21, 4, timing, random_);
 }
 
+StrokeDirection WireTool::StrokeDirectionHere() const {
+    if (recent_.size() < 2)
+        return {};
+    const PicturePixel from = recent_.front();
+    const PicturePixel to = recent_.back();
+    // The patch's rows run upwards.
+    return {static_cast<float>(to.x - from.x), static_cast<float>(from.y - to.y)};
+}
+
 void WireTool::OnToolButtonDown(int x, int y, int outlineSize) {
+    recent_.clear();
+    Step(x, y, outlineSize);
+}
+
+void WireTool::Step(int x, int y, int outlineSize) {
     CxImage& picture = document_.Picture();
     // The view reports only points over the picture; anything else is ignored the same way.
     if (y < 0 || y >= picture.Height() || x < 0 || x >= picture.Width())
         return;
     document_.SetWireClicked();
     last_ = {x, y};
+    if (recent_.size() == kRecentPositions)
+        recent_.erase(recent_.begin());
+    recent_.push_back(last_);
     const int r = PatchRadius(outlineSize);
     const int height = picture.Height();
 
@@ -77,7 +94,7 @@ void WireTool::OnToolButtonDown(int x, int y, int outlineSize) {
 
 void WireTool::OnToolMouseMove(int x, int y, int outlineSize, bool leftButtonDown) {
     if (y >= 0 && document_.WireClicked() && leftButtonDown)
-        OnToolButtonDown(x, y, outlineSize);
+        Step(x, y, outlineSize);
 }
 
 void WireTool::OnToolSegment(int x, int y, int outlineSize) {
@@ -85,8 +102,9 @@ void WireTool::OnToolSegment(int x, int y, int outlineSize) {
         OnToolButtonDown(x, y, outlineSize);
         return;
     }
+    // The segment goes on from the previous position, and so does the stroke's direction.
     for (const PicturePixel p : LineAfter(last_, {x, y}))
-        OnToolButtonDown(p.x, p.y, outlineSize);
+        Step(p.x, p.y, outlineSize);
 }
 
 void WireTool::OnToolButtonUp() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/retouch_document.h"
+#include "retouch/refined_wire_removal.h"
 #include "retouch/wire_removal.h"
 
 #include <cstdint>
@@ -53,7 +54,11 @@ public:
     std::vector<PicturePixel> DetectionAt(int x, int y, int outlineSize) const;
 
 private:
+    // A press or drag position of the stroke.
+    void Step(int x, int y, int outlineSize);
     bool Remove(CxImage& patch, int outlineSize);
+    // Which way the stroke has been running over its last few positions; unknown at a press.
+    StrokeDirection StrokeDirectionHere() const;
 
     RetouchDocument& document_;
     int mode_;
@@ -63,5 +68,9 @@ private:
     // The last position repaired; valid while the document's wire-click flag is set, which
     // opening a picture clears.
     PicturePixel last_{0, 0};
+    // The stroke's latest positions, oldest first, for its direction: a user follows a wire
+    // along its length, so the refined removal takes the line that runs the stroke's way.
+    static constexpr std::size_t kRecentPositions = 8;
+    std::vector<PicturePixel> recent_;
     WireJitterRandom random_;
 };

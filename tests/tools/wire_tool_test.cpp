@@ -258,6 +258,32 @@ TEST(WireTool, ARefinedPressChangesOnlyTheDiscOverTheWireAndIsUndoneExactly) {
     }
 }
 
+TEST(WireTool, ARefinedDragFollowsTheWireItRunsAlongPastADarkerMast) {
+    // The slanted wire, crossed by a dark mast two pixels wide at columns 50 and 51.
+    CxImage wired = OneWirePicture(true);
+    for (int y = 0; y < 60; ++y)
+        for (const int x : {50, 51})
+            Put(wired, x, y, {10, 10, 12, 255});
+    RecordingDocument document;
+    document.OpenPicture(wired);
+    WireTool tool(document);
+    tool.SetRefined(true);
+    tool.SeedJitter(4);
+    tool.OnToolButtonDown(10, 15, 15);
+    for (int x = 11; x <= 70; ++x)
+        tool.OnToolMouseMove(x, static_cast<int>(std::lround(10 + 0.5 * x)), 15, true);
+    tool.OnToolButtonUp();
+    // The mast stands where the wire does not cross it, and the wire is gone on either side.
+    for (int y = 0; y < 60; ++y)
+        if (std::abs(y - 35) > 3)
+            EXPECT_EQ(At(document.Picture(), 50, y), At(wired, 50, y)) << "row " << y;
+    for (int x = 20; x <= 65; ++x)
+        if (x < 48 || x > 53)
+            EXPECT_GE(At(document.Picture(), x, static_cast<int>(std::lround(10 + 0.5 * x))).red,
+                      kSky.red - 20)
+                << "column " << x;
+}
+
 TEST(WireTool, ARefinedPressWithoutAWireChangesNothingAndCountsNothing) {
     RecordingDocument document;
     document.OpenPicture(WirePicture(60, 60, -1));
