@@ -3,6 +3,7 @@
 #include "core/image.h"
 #include "retouch/patch.h"
 #include "retouch/wire_removal.h"
+#include "retouch/wire_trace.h"
 
 #include <vector>
 
@@ -14,16 +15,9 @@
 // Works on the disc of radius `discRadius` around the patch's centre, and reads the whole
 // patch as context; pixels outside the disc are never changed.
 
-// Which way the stroke runs at the patch, in patch coordinates (y up); 0, 0 when not known,
-// as at a press. The user follows a wire along its length, so a line across the stroke (a
-// mast, a dark seam of texture) is not the wire.
-struct StrokeDirection {
-    float dx = 0.0f;
-    float dy = 0.0f;
-};
-
-// The disc pixels a refined removal would fill: the line's pixels widened by one pixel for
-// its soft edges. Empty when no wire crosses the disc.
+// The disc pixels a refined removal would fill: those between the line's edges (where its
+// darkness falls to half), and those of its soft edges just beyond that are darker than the
+// background. Empty when no wire crosses the disc.
 std::vector<PatchPixel> FindWireRefined(const CxImage& patch, int discRadius,
                                         StrokeDirection direction = {});
 

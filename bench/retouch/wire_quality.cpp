@@ -126,8 +126,9 @@ CxImage Stroke(const CxImage& wired, const std::vector<std::array<int, 2>>& posi
     int missed = 0;
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const auto [x, y] = positions[i];
-        // The stroke's direction over its last few pixels, y up as in the patch.
-        const auto [bx, by] = positions[i >= 6 ? i - 6 : 0];
+        // The stroke's direction over its last eight positions, as the tool takes it, y up as
+        // in the patch.
+        const auto [bx, by] = positions[i >= 7 ? i - 7 : 0];
         const StrokeDirection direction{static_cast<float>(x - bx), static_cast<float>(by - y)};
         CxImage patch;
         ExtractPatch(wired, x, y, r, patch);
@@ -239,7 +240,10 @@ void Evaluate(const char* path, int size, int wires, Scores& scores) {
                 colour.SetPixel(x, y, clean.PixelColor(x, y));
         clean = std::move(colour);
     }
-    std::mt19937 random(static_cast<std::uint32_t>(std::hash<std::string>{}(path)));
+    // Seeded by the file name alone, so that the same photograph gets the same wires anywhere.
+    const char* slash = std::strrchr(path, '/');
+    std::mt19937 random(
+        static_cast<std::uint32_t>(std::hash<std::string>{}(slash ? slash + 1 : path)));
     for (int i = 0; i < wires; ++i) {
         const WireShape wire = RandomWire(clean.Width(), clean.Height(), random);
         const auto distance = DistanceToWire(wire, clean.Width(), clean.Height(), 7.0);
@@ -258,12 +262,14 @@ void Evaluate(const char* path, int size, int wires, Scores& scores) {
             SaveImageFile(refinedResult, stem + "-refined.png", ImageFormat::Png, SaveOptions{},
                           error);
         }
-        const double telea = BandPsnr(Telea(wired, trueMask), clean, distance);
+        const CxImage teleaResult = Telea(wired, trueMask);
+        const double telea = BandPsnr(teleaResult, clean, distance);
         std::printf("%-14s w%.1f shade %3d  none %5.1f  defined %5.1f  refined %5.1f %s telea "
-                    "%5.1f%s\n",
+                    "%5.1f %s%s\n",
                     std::strrchr(path, '/') ? std::strrchr(path, '/') + 1 : path, wire.width,
                     wire.colour.red, none, defined, refined,
                     Split(refinedResult, clean, distance, trueMask).c_str(), telea,
+                    Split(teleaResult, clean, distance, trueMask).c_str(),
                     refined < none ? "  WORSE THAN NONE" : "");
         scores.none.push_back(none);
         scores.defined.push_back(defined);

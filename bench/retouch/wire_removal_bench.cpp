@@ -7,11 +7,13 @@
 #include <benchmark/benchmark.h>
 #include <opencv2/photo.hpp>
 
+#include <chrono>
 #include <string>
 
 namespace {
 
-// The wire: a slanted dark cable two pixels thick through the patch's centre.
+// The wire: a slanted dark cable two pixels thick through the patch's centre, a pixel up for
+// every four to the right.
 bool IsOnWire(int x, int y, int side) {
     const int centreY = side / 2 + (x - side / 2) / 4;
     return y == centreY || y == centreY + 1;
@@ -43,15 +45,46 @@ void BM_RemoveWire(benchmark::State& state) {
     }
 }
 
+// A press (no direction known), and a drag position, which knows the stroke's direction.
 void BM_RemoveWireRefined(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
+    const StrokeDirection direction =
+        state.range(1) != 0 ? StrokeDirection{4.0f, 1.0f} : StrokeDirection{};
     const CxImage wired = WiredPatch(size);
     WireJitterRandom random(1);
     CxImage patch;
     for (auto _ : state) {
         patch.CopyFrom(wired);
-        benchmark::DoNotOptimize(RemoveWireRefined(patch, size / 2, random));
+        benchmark::DoNotOptimize(RemoveWireRefined(patch, size / 2, random, direction));
     }
+}
+
+// The refined step (at a drag position) against the defined one, alternating call by call so
+// that both see the same machine: this machine's speed drifts too much for separate runs.
+void BM_RefinedOverDefined(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    const CxImage wired = WiredPatch(size);
+    WireJitterRandom random(1);
+    std::string timing;
+    CxImage patch;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration defined{}, refined{};
+    for (auto _ : state) {
+        patch.CopyFrom(wired);
+        auto start = Clock::now();
+        benchmark::DoNotOptimize(RemoveWire(patch, kWireRemove, 21, 4, timing, random));
+        defined += Clock::now() - start;
+        timing.clear();
+        patch.CopyFrom(wired);
+        start = Clock::now();
+        benchmark::DoNotOptimize(RemoveWireRefined(patch, size / 2, random, {4.0f, 1.0f}));
+        refined += Clock::now() - start;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["defined_us"] = std::chrono::duration<double, std::micro>(defined).count() / n;
+    state.counters["refined_us"] = std::chrono::duration<double, std::micro>(refined).count() / n;
+    state.counters["ratio"] = std::chrono::duration<double>(refined).count() /
+                              std::chrono::duration<double>(defined).count();
 }
 
 void BM_TeleaInpaint(benchmark::State& state) {
@@ -77,6 +110,10 @@ void BM_TeleaInpaint(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_RemoveWire)->Arg(5)->Arg(25)->Arg(51)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RemoveWireRefined)->Arg(5)->Arg(25)->Arg(51)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RemoveWireRefined)
+    ->ArgNames({"size", "drag"})
+    ->ArgsProduct({{5, 25, 51}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefinedOverDefined)->Arg(25)->Arg(51)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TeleaInpaint)->Arg(5)->Arg(25)->Arg(51)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -167,10 +167,13 @@ TEST(RefinedWireRemoval, FollowsTheStrokeAcrossADarkerMast) {
     WireJitterRandom random(5);
     ASSERT_TRUE(RemoveWireRefined(patch, kDiscRadius, random, {1.0f, 0.0f}));
     // The mast stays where the wire is not, and the wire is gone beside it.
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x)
-            if (std::abs(y - kCentre) > 3)
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            if (std::abs(y - kCentre) > 3) {
                 EXPECT_EQ(patch.PixelColor(x, y), wired.PixelColor(x, y)) << x << ", " << y;
+            }
+        }
+    }
     // The wire's middle row was 110 levels darker than the sky.
     for (int x = kCentre - kDiscRadius + 2; x < kCentre + 3; ++x)
         EXPECT_NEAR(patch.PixelColor(x, kCentre).red, 170, 10) << x;

@@ -274,14 +274,18 @@ TEST(WireTool, ARefinedDragFollowsTheWireItRunsAlongPastADarkerMast) {
         tool.OnToolMouseMove(x, static_cast<int>(std::lround(10 + 0.5 * x)), 15, true);
     tool.OnToolButtonUp();
     // The mast stands where the wire does not cross it, and the wire is gone on either side.
-    for (int y = 0; y < 60; ++y)
-        if (std::abs(y - 35) > 3)
+    for (int y = 0; y < 60; ++y) {
+        if (std::abs(y - 35) > 3) {
             EXPECT_EQ(At(document.Picture(), 50, y), At(wired, 50, y)) << "row " << y;
-    for (int x = 20; x <= 65; ++x)
-        if (x < 48 || x > 53)
+        }
+    }
+    for (int x = 20; x <= 65; ++x) {
+        if (x < 48 || x > 53) {
             EXPECT_GE(At(document.Picture(), x, static_cast<int>(std::lround(10 + 0.5 * x))).red,
                       kSky.red - 20)
                 << "column " << x;
+        }
+    }
 }
 
 TEST(WireTool, ARefinedPressWithoutAWireChangesNothingAndCountsNothing) {

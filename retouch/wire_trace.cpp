@@ -1,0 +1,434 @@
+#include "retouch/wire_trace.h"
+
+#include "retouch/pixel_buffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// How far across a wire the valley probes look on each side: wires up to about 7 pixels wide.
+constexpr int kReach = 4;
+// Normal angles the line search tries over half a turn (1.875 degrees apart).
+constexpr int kAngles = 96;
+// A valley's own direction is known to about 20 degrees: it votes for the angles this near.
+constexpr int kAngleSpread = 11;
+// With the stroke's direction known, the wire is taken within 7.5 degrees of it.
+constexpr int kStrokeSpread = 4;
+// The cross profile reaches this far from the wire's centre on each side.
+constexpr int kAcross = 6;
+// A wire shows along at least this share of its run through the patch.
+constexpr float kShowing = 0.5f;
+
+// The valleys of the value plane: how much darker each pixel is than both of its neighbours
+// at the same distance on opposite sides (up to kReach), probed at 0, 90, 45 and 135 degrees.
+// High in the middle of a thin dark line; near zero on an edge, where one side is as dark as
+// the pixel. Cells nearer than kReach to the patch's edge stay 0.
+struct Valleys {
+    int side = 0;
+    std::vector<float> strength; // the best probe
+    // The probes weighed as a doubled angle: across 0 and 90 degrees, and across 45 and 135.
+    std::vector<float> straight, diagonal;
+
+    std::size_t Cells() const { return strength.size(); }
+    // The angle of the direction across the valley, 0..pi: the probe along a line finds no
+    // valley, so the four probes weighed as a doubled angle point across it.
+    float Across(std::size_t cell) const {
+        return 0.5f * FastAtan2(diagonal[cell], straight[cell]) +
+               (diagonal[cell] < 0.0f ? std::numbers::pi_v<float> : 0.0f);
+    }
+
+    // atan2 to about 0.3 degrees, well within an angle step.
+    static float FastAtan2(float y, float x) {
+        const float ax = std::abs(x), ay = std::abs(y);
+        if (ax == 0.0f && ay == 0.0f)
+            return 0.0f;
+        const float z = std::min(ax, ay) / std::max(ax, ay);
+        float angle = z * (0.7853982f + 0.273f * (1.0f - z));
+        if (ay > ax)
+            angle = 1.5707963f - angle;
+        if (x < 0)
+            angle = 3.1415927f - angle;
+        return y < 0 ? -angle : angle;
+    }
+};
+
+// One probe direction over one row: the best of min(g[x + k step], g[x - k step]) - g[x]
+// over k, kept apart from the other directions so that the loop is vectorized.
+void ProbeRow(const float* __restrict g, int first, int last, int step, float* __restrict out) {
+    for (int x = first; x <= last; ++x)
+        out[x] = 0.0f;
+    for (int k = 1; k <= kReach; ++k) {
+        const int offset = k * step;
+        for (int x = first; x <= last; ++x)
+            out[x] = std::max(out[x], std::min(g[x + offset], g[x - offset]) - g[x]);
+    }
+}
+
+Valleys FindValleys(const WirePlanes& planes) {
+    const int side = planes.side;
+    const std::size_t cells = static_cast<std::size_t>(side) * side;
+    Valleys valleys;
+    valleys.side = side;
+    valleys.strength.assign(cells, 0.0f);
+    valleys.straight.assign(cells, 0.0f);
+    valleys.diagonal.assign(cells, 0.0f);
+    const std::array<int, 4> steps = {1, side, side + 1, side - 1};
+    std::array<std::vector<float>, 4> probes;
+    for (auto& probe : probes)
+        probe.resize(side);
+    for (int y = kReach; y < side - kReach; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * side;
+        for (int d = 0; d < 4; ++d)
+            ProbeRow(planes.values.data() + row, kReach, side - 1 - kReach, steps[d],
+                     probes[d].data());
+        for (int x = kReach; x < side - kReach; ++x) {
+            valleys.strength[row + x] = std::max(std::max(probes[0][x], probes[1][x]),
+                                                 std::max(probes[2][x], probes[3][x]));
+            valleys.straight[row + x] = probes[0][x] - probes[1][x];
+            valleys.diagonal[row + x] = probes[2][x] - probes[3][x];
+        }
+    }
+    return valleys;
+}
+
+// The value below which the share q of the values lie, to a gray level. Of the valleys, the
+// upper quartile is the texture's own depth, which a wire must stand above.
+float Quantile(const std::vector<float>& values, float q) {
+    std::array<int, 256> counts{};
+    for (const float v : values)
+        ++counts[static_cast<std::size_t>(std::min(v, 255.0f))];
+    const std::size_t wanted = static_cast<std::size_t>(q * values.size());
+    std::size_t seen = 0;
+    for (int level = 0; level < 256; ++level) {
+        seen += counts[level];
+        if (seen > wanted)
+            return static_cast<float>(level);
+    }
+    return 255.0f;
+}
+
+float Median(std::vector<float> values) {
+    if (values.empty())
+        return 0.0f;
+    const auto middle = values.begin() + values.size() / 2;
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// The angle index of a normal, 0..kAngles-1.
+int AngleIndex(float angle) {
+    const int i = static_cast<int>(angle / std::numbers::pi_v<float> * kAngles + 0.5f);
+    return ((i % kAngles) + kAngles) % kAngles;
+}
+
+// Distance between two angle indices, half a turn being the same line.
+int AngleDistance(int i, int j) {
+    const int d = std::abs(i - j) % kAngles;
+    return std::min(d, kAngles - d);
+}
+
+// The line along which the strongest valleys lie, by a Hough vote: each valley deeper than
+// `threshold` votes, by how much deeper, for the lines through it near its own direction.
+// Only lines that cross the disc count, those far from the pressed point for less, and with
+// the stroke's direction known only those near it.
+std::optional<WireLine> StrongestLine(const Valleys& valleys, float threshold, int discRadius,
+                                      StrokeDirection direction) {
+    static const auto angles = [] {
+        std::array<std::array<float, 2>, kAngles> a{};
+        for (int i = 0; i < kAngles; ++i) {
+            const double theta = std::numbers::pi * i / kAngles;
+            a[i] = {static_cast<float>(std::cos(theta)), static_cast<float>(std::sin(theta))};
+        }
+        return a;
+    }();
+    const int side = valleys.side;
+    int hinted = -1;
+    if (direction.dx != 0.0f || direction.dy != 0.0f)
+        hinted =
+            AngleIndex(std::atan2(direction.dy, direction.dx) + 0.5f * std::numbers::pi_v<float>);
+
+    const int centre = side / 2;
+    const int bins = side + 3;          // offsets -side/2-1 .. side/2+1, with room either side
+    const float zero = bins / 2 + 0.5f; // rounds an offset to its bin
+    std::vector<float> votes(static_cast<std::size_t>(kAngles) * bins, 0.0f);
+    for (std::size_t cell = 0; cell < valleys.Cells(); ++cell) {
+        const float weight = valleys.strength[cell] - threshold;
+        if (weight <= 0.0f)
+            continue;
+        const int own = AngleIndex(valleys.Across(cell));
+        const float dx = static_cast<float>(static_cast<int>(cell % side) - centre);
+        const float dy = static_cast<float>(static_cast<int>(cell / side) - centre);
+        int first = own - kAngleSpread;
+        int last = own + kAngleSpread;
+        if (hinted >= 0) {
+            // The stroke's angles, taken a half turn round where that brings them nearer.
+            int near = hinted;
+            if (near - own > kAngles / 2)
+                near -= kAngles;
+            else if (own - near > kAngles / 2)
+                near += kAngles;
+            first = std::max(first, near - kStrokeSpread);
+            last = std::min(last, near + kStrokeSpread);
+        }
+        for (int j = first; j <= last; ++j) {
+            // Past half a turn the same lines come again.
+            const int i = (j + kAngles) % kAngles;
+            const float rho = dx * angles[i][0] + dy * angles[i][1];
+            votes[static_cast<std::size_t>(i) * bins + static_cast<int>(rho + zero)] += weight;
+        }
+    }
+
+    float best = 0.0f;
+    WireLine line;
+    const int limit = discRadius + 1;
+    const int middle = bins / 2;
+    for (int i = 0; i < kAngles; ++i) {
+        if (hinted >= 0 && AngleDistance(i, hinted) > kStrokeSpread)
+            continue;
+        const float* row = votes.data() + static_cast<std::size_t>(i) * bins;
+        for (int rho = -limit; rho <= limit; ++rho) {
+            const int b = middle + rho;
+            const float sum = row[b - 1] + row[b] + row[b + 1];
+            const float far = rho / (0.2f * discRadius + 2.0f);
+            const float score = sum / (1.0f + far * far);
+            if (score > best) {
+                best = score;
+                const float centroid = (row[b + 1] - row[b - 1]) / sum;
+                line = {angles[i][0], angles[i][1], rho + centroid};
+            }
+        }
+    }
+    if (best <= 0.0f)
+        return std::nullopt;
+    return line;
+}
+// Least-squares parabola (or straight line, for short runs) through (s, t) points.
+void FitCentre(const std::vector<std::array<float, 2>>& points, bool curved, WireTrace& wire) {
+    // Normal equations on centred powers of s.
+    double m[3][4] = {};
+    for (const auto& [s, t] : points) {
+        const double p[3] = {1.0, s, s * s};
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j)
+                m[i][j] += p[i] * p[j];
+            m[i][3] += p[i] * t;
+        }
+    }
+    const int n = curved ? 3 : 2;
+    for (int col = 0; col < n; ++col) {
+        int pivot = col;
+        for (int row = col + 1; row < n; ++row)
+            if (std::abs(m[row][col]) > std::abs(m[pivot][col]))
+                pivot = row;
+        std::swap(m[col], m[pivot]);
+        if (std::abs(m[col][col]) < 1e-9)
+            return;
+        for (int row = 0; row < n; ++row) {
+            if (row == col)
+                continue;
+            const double f = m[row][col] / m[col][col];
+            for (int k = col; k < 4; ++k)
+                m[row][k] -= f * m[col][k];
+        }
+    }
+    wire.a = static_cast<float>(m[0][3] / m[0][0]);
+    wire.b = static_cast<float>(m[1][3] / m[1][1]);
+    wire.c = curved ? static_cast<float>(m[2][3] / m[2][2]) : 0.0f;
+}
+
+// The mean profile across the fitted centre, every half pixel, gives the wire's edges (where
+// its dip falls to half depth) against the straight background through the profile's ends;
+// the second differences along the wire just beyond them give the background's grain. False
+// when the mean dip is no deeper than `threshold`.
+bool MeasureWidth(const WirePlanes& planes, const WireFrame& frame, int length, float threshold,
+                  WireTrace& wire) {
+    constexpr int kHalfSteps = 2 * kAcross;
+    std::array<float, 2 * kHalfSteps + 1> mean{};
+    std::vector<float> grain;
+    std::array<float, 2> previous{}, beforePrevious{};
+    for (int s = -length; s <= length; ++s) {
+        const float centre = wire.CentreAt(s);
+        for (int h = -kHalfSteps; h <= kHalfSteps; ++h) {
+            const float t = centre + 0.5f * h;
+            mean[h + kHalfSteps] += planes.SampleValue(frame.X(s, t), frame.Y(s, t));
+        }
+        const std::array<float, 2> outer = {
+            planes.SampleValue(frame.X(s, centre - 5), frame.Y(s, centre - 5)),
+            planes.SampleValue(frame.X(s, centre + 5), frame.Y(s, centre + 5))};
+        for (int k = 0; k < 2; ++k) {
+            if (s >= -length + 2)
+                grain.push_back(std::abs(outer[k] - 2 * previous[k] + beforePrevious[k]));
+            beforePrevious[k] = previous[k];
+            previous[k] = outer[k];
+        }
+    }
+    for (float& value : mean)
+        value /= static_cast<float>(2 * length + 1);
+    const float outerBefore = (mean[0] + mean[1] + mean[2]) / 3.0f;
+    const float outerAfter =
+        (mean[2 * kHalfSteps] + mean[2 * kHalfSteps - 1] + mean[2 * kHalfSteps - 2]) / 3.0f;
+    auto dip = [&](int h) {
+        const float background = outerBefore + (outerAfter - outerBefore) * (h + kHalfSteps - 1) /
+                                                   (2.0f * kHalfSteps - 2);
+        return background - mean[h + kHalfSteps];
+    };
+    float deepest = 0.0f;
+    for (int h = -2; h <= 2; ++h)
+        deepest = std::max(deepest, dip(h));
+    // For white grain the median of |second difference| is 0.6745 sqrt(6) sigma.
+    wire.noise = Median(std::move(grain)) / 1.652f;
+    // A wire stands out of the grain, or there is nothing to remove.
+    if (deepest <= std::max(threshold, 2.0f * wire.noise))
+        return false;
+    auto halfDepth = [&](int direction) {
+        float previousDip = deepest;
+        for (int h = direction; std::abs(h) < kHalfSteps - 2; h += direction) {
+            const float d = dip(h);
+            if (d <= 0.5f * deepest)
+                return 0.5f * (std::abs(h) - 1 +
+                               (previousDip - 0.5f * deepest) / std::max(previousDip - d, 1e-3f));
+            previousDip = d;
+        }
+        return 0.5f * (kHalfSteps - 3);
+    };
+    wire.left = halfDepth(-1);
+    wire.right = halfDepth(1);
+    return true;
+}
+
+// Follows the line along its length: at each step the darkest point within three pixels
+// across it, and how much darker it is than the background on both sides. A wire shows along
+// most of its run through the patch with nearly steady darkness; anything else (a dark spot,
+// a short twig of texture) is not taken. Then fits the centre's course and measures the
+// wire's width and the background's grain.
+std::optional<WireTrace> FollowLine(const WirePlanes& planes, const WireLine& line, float threshold,
+                                    int discRadius) {
+    const WireFrame frame(line, planes.side);
+    const int length = discRadius + 6;
+    const int steps = 2 * length + 1;
+    std::vector<std::array<float, 2>> centres;
+    std::vector<float> depths;
+    for (int s = -length; s <= length; ++s) {
+        std::array<float, 2 * kAcross + 1> profile;
+        for (int t = -kAcross; t <= kAcross; ++t)
+            profile[t + kAcross] = planes.SampleValue(frame.X(s, t), frame.Y(s, t));
+        // The valley nearest the line within three pixels: a darker one beside it is another
+        // thing (a branch, a mast's arm) that the wire runs past.
+        int darkest = -1;
+        for (int i = kAcross - 3; i <= kAcross + 3; ++i)
+            if (profile[i] <= profile[i - 1] && profile[i] <= profile[i + 1] &&
+                (darkest < 0 || std::abs(i - kAcross) < std::abs(darkest - kAcross)))
+                darkest = i;
+        if (darkest < 0)
+            continue;
+        const float background = std::min(0.5f * (profile[darkest - 3] + profile[0]),
+                                          0.5f * (profile[darkest + 3] + profile[2 * kAcross]));
+        const float depth = background - profile[darkest];
+        if (depth <= threshold)
+            continue;
+        // Sub-pixel centre from the parabola through the darkest sample and its neighbours.
+        const float l = profile[darkest - 1];
+        const float m = profile[darkest];
+        const float r = profile[darkest + 1];
+        const float curvature = l - 2 * m + r;
+        const float shift =
+            curvature > 0 ? std::clamp(0.5f * (l - r) / curvature, -0.5f, 0.5f) : 0.0f;
+        centres.push_back({static_cast<float>(s), darkest - kAcross + shift});
+        depths.push_back(depth);
+    }
+    if (centres.size() < kShowing * steps)
+        return std::nullopt;
+    const float typical = Median(depths);
+    int steady = 0;
+    for (const float d : depths)
+        steady += d > 0.5f * typical && d < 2.0f * typical;
+    if (steady < (kShowing - 0.1f) * steps)
+        return std::nullopt;
+
+    WireTrace wire;
+    wire.line = line;
+    // A sag, or a picture's edge beyond which the patch is completed, bends the course; over a
+    // short run a bend is only texture pulling the fit.
+    const bool curved = length >= 12;
+    FitCentre(centres, curved, wire);
+    // Once more without the points far off the fit: texture beside the wire.
+    std::vector<std::array<float, 2>> kept;
+    for (const auto& point : centres)
+        if (std::abs(point[1] - wire.CentreAt(point[0])) <= 1.5f)
+            kept.push_back(point);
+    if (kept.size() < (kShowing - 0.1f) * steps)
+        return std::nullopt;
+    FitCentre(kept, curved, wire);
+    if (!MeasureWidth(planes, frame, length, threshold, wire))
+        return std::nullopt;
+    return wire;
+}
+
+// How much darker the line is than its parallels two and three pixels away on both sides,
+// summed along its run through the patch: a matched filter for a thin dark line.
+float LineDepth(const WirePlanes& planes, const WireLine& line, int length) {
+    const WireFrame frame(line, planes.side);
+    float sum = 0.0f;
+    // Every other step: the run is long, and its neighbours alike.
+    for (int s = -length; s <= length; s += 2) {
+        auto at = [&](float t) { return planes.SampleValue(frame.X(s, t), frame.Y(s, t)); };
+        const float centre = at(0.0f);
+        sum += std::min(at(-2.0f), at(2.0f)) + std::min(at(-3.0f), at(3.0f)) - 2.0f * centre;
+    }
+    return sum;
+}
+
+// The vote's line to within half an angle step and half a pixel, by the matched filter, which
+// weighs the whole run: first the offset, then the angle, then the offset once more.
+WireLine RefineLine(const WirePlanes& planes, const WireLine& line, int length) {
+    const float step = 0.5f * std::numbers::pi_v<float> / kAngles;
+    const float angle = std::atan2(line.ny, line.nx);
+    WireLine best = line;
+    float bestDepth = LineDepth(planes, line, length);
+    auto tryLine = [&](float a, float offset) {
+        const WireLine candidate{std::cos(a), std::sin(a), offset};
+        const float depth = LineDepth(planes, candidate, length);
+        if (depth > bestDepth) {
+            bestDepth = depth;
+            best = candidate;
+        }
+    };
+    for (const float shift : {-1.5f, -1.0f, -0.5f, 0.5f, 1.0f, 1.5f})
+        tryLine(angle, line.offset + shift);
+    const float offset = best.offset;
+    for (const int turn : {-2, -1, 1, 2})
+        tryLine(angle + step * turn, offset);
+    const float bestAngle = std::atan2(best.ny, best.nx);
+    for (const float shift : {-0.5f, 0.5f})
+        tryLine(bestAngle, best.offset + shift);
+    return best;
+}
+
+} // namespace
+
+WirePlanes ReadWirePlanes(const CxImage& patch) {
+    WirePlanes planes;
+    planes.side = patch.Width();
+    planes.colours = ReadPixels(patch).colours;
+    planes.values.resize(planes.colours.size());
+    for (std::size_t i = 0; i < planes.colours.size(); ++i) {
+        const Rgba c = planes.colours[i];
+        planes.values[i] = std::max({c.red, c.green, c.blue});
+    }
+    return planes;
+}
+
+std::optional<WireTrace> TraceWire(const WirePlanes& planes, int discRadius,
+                                   StrokeDirection direction) {
+    if (planes.side < 2 * (kReach + kAcross) + 1 || discRadius < 1)
+        return std::nullopt;
+    const Valleys valleys = FindValleys(planes);
+    const float threshold = std::max(Quantile(valleys.strength, 0.75f), 3.0f);
+    const auto line = StrongestLine(valleys, threshold, discRadius, direction);
+    if (!line)
+        return std::nullopt;
+    return FollowLine(planes, RefineLine(planes, *line, discRadius + 6), 0.3f * threshold,
+                      discRadius);
+}
