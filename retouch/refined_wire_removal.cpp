@@ -105,7 +105,8 @@ void ForEachWirePixel(const WirePlanes& planes, const WireTrace& wire, const Bac
                 continue;
             const bool soft = t < -wire.left || t > wire.right;
             const Texel fill = background.At(x, y, t);
-            if (soft && fill.value - planes.Value(x, y) <= wire.noise + 1.0f)
+            const float darker = fill.value - planes.Value(x, y);
+            if (soft && (wire.lighter ? -darker : darker) <= wire.noise + 1.0f)
                 continue;
             visit(x, y, t, fill);
         }

@@ -20,6 +20,8 @@ constexpr int kStrokeSpread = 4;
 constexpr int kAcross = 6;
 // A wire shows along at least this share of its run through the patch.
 constexpr float kShowing = 0.5f;
+// A line lighter than its background, along a stroke, must show nearly all along its run.
+constexpr float kShowingLighter = 0.9f;
 
 // The valleys of the value plane: how much darker each pixel is than both of its neighbours
 // at the same distance on opposite sides (up to kReach), probed at 0, 90, 45 and 135 degrees.
@@ -298,13 +300,13 @@ bool MeasureWidth(const WirePlanes& planes, const WireFrame& frame, int length, 
     return true;
 }
 
-// Follows the line along its length: at each step the darkest point within three pixels
-// across it, and how much darker it is than the background on both sides. A wire shows along
-// most of its run through the patch with nearly steady darkness; anything else (a dark spot,
-// a short twig of texture) is not taken. Then fits the centre's course and measures the
-// wire's width and the background's grain.
+// Follows the line along its length: at each step the valley nearest it within three pixels
+// across, and how much darker that is than the background on both sides. A wire shows along
+// the share `showing` of its run through the patch with nearly steady darkness; anything else
+// (a dark spot, a short twig of texture) is not taken. Then fits the centre's course and
+// measures the wire's width and the background's grain.
 std::optional<WireTrace> FollowLine(const WirePlanes& planes, const WireLine& line, float threshold,
-                                    int discRadius) {
+                                    int discRadius, float showing) {
     const WireFrame frame(line, planes.side);
     const int length = discRadius + 6;
     const int steps = 2 * length + 1;
@@ -338,13 +340,13 @@ std::optional<WireTrace> FollowLine(const WirePlanes& planes, const WireLine& li
         centres.push_back({static_cast<float>(s), darkest - kAcross + shift});
         depths.push_back(depth);
     }
-    if (centres.size() < kShowing * steps)
+    if (centres.size() < showing * steps)
         return std::nullopt;
     const float typical = Median(depths);
     int steady = 0;
     for (const float d : depths)
         steady += d > 0.5f * typical && d < 2.0f * typical;
-    if (steady < (kShowing - 0.1f) * steps)
+    if (steady < (showing - 0.1f) * steps)
         return std::nullopt;
 
     WireTrace wire;
@@ -358,7 +360,7 @@ std::optional<WireTrace> FollowLine(const WirePlanes& planes, const WireLine& li
     for (const auto& point : centres)
         if (std::abs(point[1] - wire.CentreAt(point[0])) <= 1.5f)
             kept.push_back(point);
-    if (kept.size() < (kShowing - 0.1f) * steps)
+    if (kept.size() < (showing - 0.1f) * steps)
         return std::nullopt;
     FitCentre(kept, curved, wire);
     if (!MeasureWidth(planes, frame, length, threshold, wire))
@@ -406,6 +408,19 @@ WireLine RefineLine(const WirePlanes& planes, const WireLine& line, int length) 
     return best;
 }
 
+// The dark line along which the valleys vote, followed and measured; `showing` is the share
+// of its run along which it must show.
+std::optional<WireTrace> TraceDarkWire(const WirePlanes& planes, int discRadius,
+                                       StrokeDirection direction, float showing) {
+    const Valleys valleys = FindValleys(planes);
+    const float threshold = std::max(Quantile(valleys.strength, 0.75f), 3.0f);
+    const auto line = StrongestLine(valleys, threshold, discRadius, direction);
+    if (!line)
+        return std::nullopt;
+    return FollowLine(planes, RefineLine(planes, *line, discRadius + 6), 0.3f * threshold,
+                      discRadius, showing);
+}
+
 } // namespace
 
 WirePlanes ReadWirePlanes(const CxImage& patch) {
@@ -424,11 +439,17 @@ std::optional<WireTrace> TraceWire(const WirePlanes& planes, int discRadius,
                                    StrokeDirection direction) {
     if (planes.side < 2 * (kReach + kAcross) + 1 || discRadius < 1)
         return std::nullopt;
-    const Valleys valleys = FindValleys(planes);
-    const float threshold = std::max(Quantile(valleys.strength, 0.75f), 3.0f);
-    const auto line = StrongestLine(valleys, threshold, discRadius, direction);
-    if (!line)
+    if (auto wire = TraceDarkWire(planes, discRadius, direction, kShowing))
+        return wire;
+    // A dark wire crossing a darker background shows lighter than it. Along a stroke, which
+    // says where the wire runs, such a line is taken too when it shows nearly all along.
+    if (direction.dx == 0.0f && direction.dy == 0.0f)
         return std::nullopt;
-    return FollowLine(planes, RefineLine(planes, *line, discRadius + 6), 0.3f * threshold,
-                      discRadius);
+    WirePlanes turned = planes;
+    for (float& value : turned.values)
+        value = 255.0f - value;
+    auto wire = TraceDarkWire(turned, discRadius, direction, kShowingLighter);
+    if (wire)
+        wire->lighter = true;
+    return wire;
 }

@@ -97,6 +97,7 @@ struct WireTrace {
     float left = 0.0f;                  // the wire's edges: from -left ...
     float right = 0.0f;                 // ... to right, across the centre
     float noise = 0.0f;                 // the background's grain, in gray levels
+    bool lighter = false;               // lighter than the background around it
 
     float CentreAt(float s) const { return a + s * (b + s * c); }
 };
@@ -117,6 +118,7 @@ struct WireFrame {
 // The wire crossing the disc of `discRadius` around the patch's centre, read from the whole
 // patch; none when no thin dark line runs through it, steady enough along its length and
 // standing out of the background's grain. With the stroke's direction known only lines near
-// it are taken.
+// it are taken, and a line lighter than its background (a dark wire across darker ground)
+// when no darker one shows and it shows nearly all along.
 std::optional<WireTrace> TraceWire(const WirePlanes& planes, int discRadius,
                                    StrokeDirection direction);

@@ -179,6 +179,18 @@ TEST(RefinedWireRemoval, FollowsTheStrokeAcrossADarkerMast) {
         EXPECT_NEAR(patch.PixelColor(x, kCentre).red, 170, 10) << x;
 }
 
+TEST(RefinedWireRemoval, TakesAWireLighterThanDarkGroundOnlyAlongAStroke) {
+    const Shade ground = [](int, int) { return 35.0; };
+    const CxImage clean = Patch(ground, 0.2, 0.0, 2.0, 90, false);
+    const CxImage wired = Patch(ground, 0.2, 0.0, 2.0, 90);
+    WireJitterRandom random(7);
+    CxImage pressed(wired);
+    EXPECT_FALSE(RemoveWireRefined(pressed, kDiscRadius, random));
+    CxImage stroked(wired);
+    ASSERT_TRUE(RemoveWireRefined(stroked, kDiscRadius, random, {5.0f, 1.0f}));
+    EXPECT_LT(DiscError(stroked, clean), 2.0);
+}
+
 TEST(RefinedWireRemoval, RefusesPatchesTooSmallOrEmpty) {
     CxImage empty;
     WireJitterRandom random(6);
