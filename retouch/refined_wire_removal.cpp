@@ -125,15 +125,23 @@ std::uint8_t ToChannel(float value) {
     return static_cast<std::uint8_t>(std::clamp(value + 0.5f, 0.0f, 255.0f));
 }
 
+// The wire crossing the disc of a square patch, and the planes it was read into; none for an
+// empty or oblong patch.
+std::optional<WireTrace> WireIn(const CxImage& patch, int discRadius, StrokeDirection direction,
+                                WirePlanes& planes) {
+    if (!patch.HasPixels() || patch.Width() != patch.Height())
+        return std::nullopt;
+    planes = ReadWirePlanes(patch);
+    return TraceWire(planes, discRadius, direction);
+}
+
 } // namespace
 
 std::vector<PatchPixel> FindWireRefined(const CxImage& patch, int discRadius,
                                         StrokeDirection direction) {
     std::vector<PatchPixel> pixels;
-    if (!patch.HasPixels() || patch.Width() != patch.Height())
-        return pixels;
-    const WirePlanes planes = ReadWirePlanes(patch);
-    const auto wire = TraceWire(planes, discRadius, direction);
+    WirePlanes planes;
+    const auto wire = WireIn(patch, discRadius, direction, planes);
     if (!wire)
         return pixels;
     ForEachWirePixel(planes, *wire, Background(planes, *wire, discRadius), discRadius,
@@ -145,10 +153,8 @@ std::vector<PatchPixel> FindWireRefined(const CxImage& patch, int discRadius,
 
 bool RemoveWireRefined(CxImage& patch, int discRadius, WireJitterRandom& random,
                        StrokeDirection direction) {
-    if (!patch.HasPixels() || patch.Width() != patch.Height())
-        return false;
-    const WirePlanes planes = ReadWirePlanes(patch);
-    const auto wire = TraceWire(planes, discRadius, direction);
+    WirePlanes planes;
+    const auto wire = WireIn(patch, discRadius, direction, planes);
     if (!wire)
         return false;
     const Background background(planes, *wire, discRadius);
