@@ -44,6 +44,26 @@ TEST(WireTool, AStrokeOfThreePositionsIsUndoneByOneUndo) {
     EXPECT_EQ(document.ModificationCount(), 0);
 }
 
+bool InDisc(int x, int y, int cx, int cy, int radius) {
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
+}
+
+// Checks that every pixel that differs between the pictures lies in the disc of `radius`
+// around (cx, cy); returns how many differ.
+int ChangesWithinDisc(const CxImage& now, const CxImage& before, int cx, int cy, int radius,
+                      int size) {
+    int changed = 0;
+    for (int y = 0; y < now.Height(); ++y) {
+        for (int x = 0; x < now.Width(); ++x) {
+            if (At(now, x, y) == At(before, x, y))
+                continue;
+            ++changed;
+            EXPECT_TRUE(InDisc(x, y, cx, cy, radius)) << "size " << size << " at " << x << "," << y;
+        }
+    }
+    return changed;
+}
+
 TEST(WireTool, ChangesNothingFartherThanHalfTheSizeFromThePoint) {
     for (int size : {5, 25, 51}) {
         RecordingDocument document;
@@ -52,16 +72,7 @@ TEST(WireTool, ChangesNothingFartherThanHalfTheSizeFromThePoint) {
         WireTool tool(document);
         tool.OnToolButtonDown(60, 60, size);
         tool.OnToolButtonUp();
-        int changed = 0;
-        for (int y = 0; y < 120; ++y) {
-            for (int x = 0; x < 120; ++x) {
-                if (At(document.Picture(), x, y) == At(original, x, y))
-                    continue;
-                ++changed;
-                EXPECT_LE((x - 60) * (x - 60) + (y - 60) * (y - 60), (size / 2) * (size / 2))
-                    << "size " << size << " at " << x << "," << y;
-            }
-        }
+        const int changed = ChangesWithinDisc(document.Picture(), original, 60, 60, size / 2, size);
         EXPECT_GT(changed, 0) << size;
         // The patch carries ten pixels of context around the disc.
         const int r = size / 2 + 10;
@@ -223,10 +234,6 @@ CxImage OneWirePicture(bool slanted) {
     return picture;
 }
 
-bool InDisc(int x, int y, int cx, int cy, int radius) {
-    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
-}
-
 TEST(WireTool, ARefinedPressChangesOnlyTheDiscOverTheWireAndIsUndoneExactly) {
     for (int size : {5, 25, 51}) {
         RecordingDocument document;
@@ -238,16 +245,7 @@ TEST(WireTool, ARefinedPressChangesOnlyTheDiscOverTheWireAndIsUndoneExactly) {
         tool.SeedJitter(3);
         tool.OnToolButtonDown(61, 60, size);
         tool.OnToolButtonUp();
-        int changed = 0;
-        for (int y = 0; y < 120; ++y) {
-            for (int x = 0; x < 120; ++x) {
-                if (At(document.Picture(), x, y) == At(original, x, y))
-                    continue;
-                ++changed;
-                EXPECT_TRUE(InDisc(x, y, 61, 60, size / 2))
-                    << "size " << size << " at " << x << "," << y;
-            }
-        }
+        const int changed = ChangesWithinDisc(document.Picture(), original, 61, 60, size / 2, size);
         EXPECT_GT(changed, 0) << size;
         // The wire is gone where the disc crosses it.
         for (int y = 60 - size / 2 + 1; y < 60 + size / 2; ++y)
