@@ -445,9 +445,12 @@ std::optional<WireTrace> TraceWire(const WirePlanes& planes, int discRadius,
     // says where the wire runs, such a line is taken too when it shows nearly all along.
     if (direction.dx == 0.0f && direction.dy == 0.0f)
         return std::nullopt;
-    WirePlanes turned = planes;
-    for (float& value : turned.values)
-        value = 255.0f - value;
+    // The search reads only the values: the colours are left out of the turned copy.
+    WirePlanes turned;
+    turned.side = planes.side;
+    turned.values.reserve(planes.values.size());
+    for (const float value : planes.values)
+        turned.values.push_back(255.0f - value);
     auto wire = TraceDarkWire(turned, discRadius, direction, kShowingLighter);
     if (wire)
         wire->lighter = true;
