@@ -240,22 +240,67 @@ void FitCentre(const std::vector<std::array<float, 2>>& points, bool curved, Wir
     wire.c = curved ? static_cast<float>(m[2][3] / m[2][2]) : 0.0f;
 }
 
-// The mean profile across the fitted centre, every half pixel, gives the wire's edges (where
-// its dip falls to half depth) against the straight background through the profile's ends;
-// the second differences along the wire just beyond them give the background's grain. False
-// when the mean dip is no deeper than `threshold`.
+// The wire's mean cross profile in quarter pixels from its fitted centre, from -kAcross to
+// kAcross. Each pixel along the run falls in the bin of its own distance, so that sampling
+// between pixels does not blur the profile (which widened thin wires by up to a pixel).
+constexpr int kBinsPerPixel = 4;
+constexpr int kBins = kBinsPerPixel * kAcross;
+using CrossProfile = std::array<float, 2 * kBins + 1>;
+
+std::optional<CrossProfile> BinnedProfile(const WirePlanes& planes, const WireFrame& frame,
+                                          int length, const WireTrace& wire) {
+    CrossProfile sum{}, count{};
+    for (int y = 0; y < planes.side; ++y) {
+        for (int x = 0; x < planes.side; ++x) {
+            const float px = x - frame.cx;
+            const float py = y - frame.cy;
+            const float s = px * frame.ux + py * frame.uy;
+            if (std::abs(s) > length)
+                continue;
+            const float t = px * frame.nx + py * frame.ny - wire.CentreAt(s);
+            const int bin = static_cast<int>(std::lround(kBinsPerPixel * t)) + kBins;
+            if (bin < 0 || bin > 2 * kBins)
+                continue;
+            sum[bin] += planes.Value(x, y);
+            count[bin] += 1.0f;
+        }
+    }
+    // Along a line near a pixel row or diagonal the pixels keep to a few distances, and the
+    // bins between them catch only a handful from where the run leaves the wire (a picture's
+    // mirrored edge): those are interpolated from their neighbours instead.
+    const float few = 0.25f * *std::max_element(count.begin(), count.end());
+    CrossProfile mean{};
+    int last = -1; // the last bin read
+    for (int i = 0; i <= 2 * kBins; ++i) {
+        if (count[i] == 0.0f || count[i] < few)
+            continue;
+        mean[i] = sum[i] / count[i];
+        for (int j = last + 1; j < i; ++j)
+            mean[j] = last < 0 ? mean[i]
+                               : mean[last] + (mean[i] - mean[last]) * float(j - last) /
+                                                  float(i - last);
+        last = i;
+    }
+    if (last < 0)
+        return std::nullopt;
+    for (int j = last + 1; j <= 2 * kBins; ++j)
+        mean[j] = mean[last];
+    return mean;
+}
+
+// The wire's edges, where the mean cross profile's dip below the straight background through
+// its ends falls to half its depth, and the background's grain, from the second differences
+// along the wire beyond them. False when the dip is no deeper than `threshold`.
 bool MeasureWidth(const WirePlanes& planes, const WireFrame& frame, int length, float threshold,
                   WireTrace& wire) {
-    constexpr int kHalfSteps = 2 * kAcross;
-    std::array<float, 2 * kHalfSteps + 1> mean{};
+    const auto profile = BinnedProfile(planes, frame, length, wire);
+    if (!profile)
+        return false;
+    const CrossProfile& mean = *profile;
     std::vector<float> grain;
     std::array<float, 2> previous{}, beforePrevious{};
     for (int s = -length; s <= length; ++s) {
         const float centre = wire.CentreAt(s);
-        for (int h = -kHalfSteps; h <= kHalfSteps; ++h) {
-            const float t = centre + 0.5f * h;
-            mean[h + kHalfSteps] += planes.SampleValue(frame.X(s, t), frame.Y(s, t));
-        }
         const std::array<float, 2> outer = {
             planes.SampleValue(frame.X(s, centre - 5), frame.Y(s, centre - 5)),
             planes.SampleValue(frame.X(s, centre + 5), frame.Y(s, centre + 5))};
@@ -266,18 +311,19 @@ bool MeasureWidth(const WirePlanes& planes, const WireFrame& frame, int length, 
             previous[k] = outer[k];
         }
     }
-    for (float& value : mean)
-        value /= static_cast<float>(2 * length + 1);
-    const float outerBefore = (mean[0] + mean[1] + mean[2]) / 3.0f;
-    const float outerAfter =
-        (mean[2 * kHalfSteps] + mean[2 * kHalfSteps - 1] + mean[2 * kHalfSteps - 2]) / 3.0f;
+    // The background: the mean of the outer two pixels' bins on each side.
+    constexpr int kOuter = 2 * kBinsPerPixel;
+    float outerBefore = 0.0f, outerAfter = 0.0f;
+    for (int i = 0; i < kOuter; ++i) {
+        outerBefore += mean[i] / kOuter;
+        outerAfter += mean[2 * kBins - i] / kOuter;
+    }
     auto dip = [&](int h) {
-        const float background = outerBefore + (outerAfter - outerBefore) * (h + kHalfSteps - 1) /
-                                                   (2.0f * kHalfSteps - 2);
-        return background - mean[h + kHalfSteps];
+        const float place = (h + kBins - 0.5f * (kOuter - 1)) / (2.0f * kBins - (kOuter - 1));
+        return outerBefore + (outerAfter - outerBefore) * place - mean[h + kBins];
     };
     float deepest = 0.0f;
-    for (int h = -2; h <= 2; ++h)
+    for (int h = -kBinsPerPixel; h <= kBinsPerPixel; ++h)
         deepest = std::max(deepest, dip(h));
     // For white grain the median of |second difference| is 0.6745 sqrt(6) sigma.
     wire.noise = Median(std::move(grain)) / 1.652f;
@@ -285,15 +331,16 @@ bool MeasureWidth(const WirePlanes& planes, const WireFrame& frame, int length, 
     if (deepest <= std::max(threshold, 2.0f * wire.noise))
         return false;
     auto halfDepth = [&](int direction) {
-        float previousDip = deepest;
-        for (int h = direction; std::abs(h) < kHalfSteps - 2; h += direction) {
+        float previousDip = dip(0);
+        for (int h = direction; std::abs(h) < kBins - kOuter; h += direction) {
             const float d = dip(h);
             if (d <= 0.5f * deepest)
-                return 0.5f * (std::abs(h) - 1 +
-                               (previousDip - 0.5f * deepest) / std::max(previousDip - d, 1e-3f));
+                return (std::abs(h) - 1 +
+                        (previousDip - 0.5f * deepest) / std::max(previousDip - d, 1e-3f)) /
+                       kBinsPerPixel;
             previousDip = d;
         }
-        return 0.5f * (kHalfSteps - 3);
+        return float(kBins - kOuter - 1) / kBinsPerPixel;
     };
     wire.left = halfDepth(-1);
     wire.right = halfDepth(1);
