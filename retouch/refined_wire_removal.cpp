@@ -8,6 +8,10 @@ namespace {
 // How far beyond the wire's half-depth edges the fill reaches into its soft edges, where a
 // pixel is darker than the background; the background is read just beyond that.
 constexpr float kSoftEdge = 0.5f;
+// A stroke remembers the widths measured at this many positions, and takes the one this share
+// of them lies below.
+constexpr std::size_t kRememberedWidths = 32;
+constexpr float kWidthShare = 0.3f;
 
 // The background at a pixel of the wire: read just beyond the fill's reach on both sides,
 // along the wire's normal through the pixel and a little along the wire too (which steadies
@@ -151,12 +155,26 @@ std::vector<PatchPixel> FindWireRefined(const CxImage& patch, int discRadius,
     return pixels;
 }
 
+void WireWidths::Settle(WireTrace& wire) {
+    if (recent_.size() == kRememberedWidths)
+        recent_.erase(recent_.begin());
+    recent_.push_back(wire.left + wire.right);
+    std::vector<float> widths = recent_;
+    const auto share = widths.begin() + static_cast<std::ptrdiff_t>(kWidthShare * widths.size());
+    std::nth_element(widths.begin(), share, widths.end());
+    const float change = 0.5f * (*share - recent_.back());
+    wire.left += change;
+    wire.right += change;
+}
+
 bool RemoveWireRefined(CxImage& patch, int discRadius, WireJitterRandom& random,
-                       StrokeDirection direction) {
+                       StrokeDirection direction, WireWidths* widths) {
     WirePlanes planes;
-    const auto wire = WireIn(patch, discRadius, direction, planes);
+    auto wire = WireIn(patch, discRadius, direction, planes);
     if (!wire)
         return false;
+    if (widths != nullptr)
+        widths->Settle(*wire);
     const Background background(planes, *wire, discRadius);
     bool changed = false;
     const bool palette = patch.IsPalette();

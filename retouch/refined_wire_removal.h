@@ -7,6 +7,19 @@
 
 #include <vector>
 
+// The widths a stroke's refined removals measured at its recent positions. A wire keeps its
+// width along its length, while one patch's measure widens where dark texture lies beside the
+// wire and seldom narrows below the wire's own: so each position takes one of the narrower of
+// the stroke's recent measures.
+class WireWidths {
+public:
+    // Records the wire's measured width and gives it the stroke's, about its measured centre.
+    void Settle(WireTrace& wire);
+
+private:
+    std::vector<float> recent_; // oldest first
+};
+
 // The Wire tool's refined mode: it finds only the thin dark line that crosses the patch
 // (elongated, of nearly constant width and darkness, running through the whole patch), not
 // every pixel darker than its neighbourhood, and fills it from the background on both sides
@@ -23,6 +36,7 @@ std::vector<PatchPixel> FindWireRefined(const CxImage& patch, int discRadius,
 
 // Fills the pixels FindWireRefined finds, interpolating each across the line from the
 // background beyond both of its edges, and gives them grain like the background's. Returns
-// false, the patch unchanged, when no wire crosses the disc.
+// false, the patch unchanged, when no wire crosses the disc. Along a stroke, `widths` carries
+// the widths measured at its earlier positions.
 bool RemoveWireRefined(CxImage& patch, int discRadius, WireJitterRandom& random,
-                       StrokeDirection direction = {});
+                       StrokeDirection direction = {}, WireWidths* widths = nullptr);

@@ -276,9 +276,9 @@ std::optional<CrossProfile> BinnedProfile(const WirePlanes& planes, const WireFr
             continue;
         mean[i] = sum[i] / count[i];
         for (int j = last + 1; j < i; ++j)
-            mean[j] = last < 0 ? mean[i]
-                               : mean[last] + (mean[i] - mean[last]) * float(j - last) /
-                                                  float(i - last);
+            mean[j] = last < 0
+                          ? mean[i]
+                          : mean[last] + (mean[i] - mean[last]) * float(j - last) / float(i - last);
         last = i;
     }
     if (last < 0)

@@ -44,7 +44,7 @@ WireTool::WireTool(RetouchDocument& document, int mode)
 
 bool WireTool::Remove(CxImage& patch, int outlineSize) {
     if (refined_ && mode_ == kWireRemove)
-        return RemoveWireRefined(patch, outlineSize / 2, random_, StrokeDirectionHere());
+        return RemoveWireRefined(patch, outlineSize / 2, random_, StrokeDirectionHere(), &widths_);
     std::string timing; // the stage timings are not shown
     return RemoveWire(patch, mode_, 21, 4, timing, random_);
 }
@@ -60,6 +60,7 @@ StrokeDirection WireTool::StrokeDirectionHere() const {
 
 void WireTool::OnToolButtonDown(int x, int y, int outlineSize) {
     recent_.clear();
+    widths_ = {};
     Step(x, y, outlineSize);
 }
 

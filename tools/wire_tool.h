@@ -72,5 +72,7 @@ private:
     // along its length, so the refined removal takes the line that runs the stroke's way.
     static constexpr std::size_t kRecentPositions = 8;
     std::vector<PicturePixel> recent_;
+    // The wire's widths measured along the stroke, which the refined removal keeps to.
+    WireWidths widths_;
     WireJitterRandom random_;
 };

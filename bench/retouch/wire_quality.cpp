@@ -3,7 +3,7 @@
 // drawn across photographs; each is removed by one stroke along it, as the tool runs one.
 // Prints the PSNR over the band within 6 pixels of the wire against the clean photograph, per
 // wire and as medians over the smooth and the textured photographs.
-//   bench_wire_quality [--size N] --smooth PHOTO... --textured PHOTO...
+//   bench_wire_quality [--size N] [--wires N] [--seed N] --smooth PHOTO... --textured PHOTO...
 #include "core/image_save.h"
 #include "retouch/patch.h"
 #include "retouch/refined_wire_removal.h"
@@ -124,6 +124,7 @@ CxImage Stroke(const CxImage& wired, const std::vector<std::array<int, 2>>& posi
     WireJitterRandom random(7);
     const int r = size / 2 + 10;
     int missed = 0;
+    WireWidths widths; // one stroke's
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const auto [x, y] = positions[i];
         // The stroke's direction over its last eight positions, as the tool takes it, y up as
@@ -135,7 +136,7 @@ CxImage Stroke(const CxImage& wired, const std::vector<std::array<int, 2>>& posi
         std::string timing;
         const bool done = mode == Mode::Defined
                               ? RemoveWire(patch, kWireRemove, 21, 4, timing, random)
-                              : RemoveWireRefined(patch, size / 2, random, direction);
+                              : RemoveWireRefined(patch, size / 2, random, direction, &widths);
         if (!done) {
             ++missed;
             continue;
@@ -226,7 +227,7 @@ struct Scores {
     std::vector<double> none, defined, refined, telea;
 };
 
-void Evaluate(const char* path, int size, int wires, Scores& scores) {
+void Evaluate(const char* path, int size, int wires, std::uint32_t seed, Scores& scores) {
     CxImage clean;
     if (!clean.LoadFile(path)) {
         std::fprintf(stderr, "cannot read %s\n", path);
@@ -240,10 +241,11 @@ void Evaluate(const char* path, int size, int wires, Scores& scores) {
                 colour.SetPixel(x, y, clean.PixelColor(x, y));
         clean = std::move(colour);
     }
-    // Seeded by the file name alone, so that the same photograph gets the same wires anywhere.
+    // Seeded by the file name and --seed alone, so that the same photograph gets the same
+    // wires anywhere.
     const char* slash = std::strrchr(path, '/');
     std::mt19937 random(
-        static_cast<std::uint32_t>(std::hash<std::string>{}(slash ? slash + 1 : path)));
+        static_cast<std::uint32_t>(std::hash<std::string>{}(slash ? slash + 1 : path)) ^ seed);
     for (int i = 0; i < wires; ++i) {
         const WireShape wire = RandomWire(clean.Width(), clean.Height(), random);
         const auto distance = DistanceToWire(wire, clean.Width(), clean.Height(), 7.0);
@@ -258,6 +260,7 @@ void Evaluate(const char* path, int size, int wires, Scores& scores) {
         if (const char* dump = std::getenv("WIRE_QUALITY_DUMP")) {
             const std::string stem = std::string(dump) + "/" + std::to_string(scores.none.size());
             std::string error;
+            SaveImageFile(clean, stem + "-clean.png", ImageFormat::Png, SaveOptions{}, error);
             SaveImageFile(wired, stem + "-wired.png", ImageFormat::Png, SaveOptions{}, error);
             SaveImageFile(refinedResult, stem + "-refined.png", ImageFormat::Png, SaveOptions{},
                           error);
@@ -288,6 +291,7 @@ void PrintMedians(const char* set, const Scores& s) {
 int main(int argc, char** argv) {
     int size = 15;
     int wires = 4;
+    std::uint32_t seed = 0;
     Scores smooth, textured;
     Scores* set = nullptr;
     for (int i = 1; i < argc; ++i) {
@@ -296,15 +300,17 @@ int main(int argc, char** argv) {
             size = std::atoi(argv[++i]);
         else if (word == "--wires" && i + 1 < argc)
             wires = std::atoi(argv[++i]);
+        else if (word == "--seed" && i + 1 < argc)
+            seed = static_cast<std::uint32_t>(std::atoi(argv[++i]));
         else if (word == "--smooth")
             set = &smooth;
         else if (word == "--textured")
             set = &textured;
         else if (set != nullptr)
-            Evaluate(argv[i], size, wires, *set);
+            Evaluate(argv[i], size, wires, seed, *set);
         else {
-            std::fprintf(stderr, "usage: bench_wire_quality [--size N] [--wires N] --smooth "
-                                 "PHOTO... --textured PHOTO...\n");
+            std::fprintf(stderr, "usage: bench_wire_quality [--size N] [--wires N] [--seed N] "
+                                 "--smooth PHOTO... --textured PHOTO...\n");
             return 2;
         }
     }

@@ -191,6 +191,45 @@ TEST(RefinedWireRemoval, TakesAWireLighterThanDarkGroundOnlyAlongAStroke) {
     EXPECT_LT(DiscError(stroked, clean), 2.0);
 }
 
+TEST(WireWidths, KeepsAStrokeToItsNarrowerRecentWidthsAboutEachMeasuredCentre) {
+    auto wire = [](float left, float right) {
+        WireTrace trace;
+        trace.left = left;
+        trace.right = right;
+        return trace;
+    };
+    WireWidths widths;
+    // A press has only its own measure.
+    WireTrace first = wire(0.6f, 0.4f);
+    widths.Settle(first);
+    EXPECT_EQ(first.left, 0.6f);
+    EXPECT_EQ(first.right, 0.4f);
+    for (int i = 0; i < 9; ++i) {
+        WireTrace same = wire(0.5f, 0.5f);
+        widths.Settle(same);
+    }
+    // Texture beside the wire widens one measure: the stroke's width is kept, about the
+    // centre this position measured.
+    WireTrace widened = wire(1.2f, 0.8f);
+    widths.Settle(widened);
+    EXPECT_FLOAT_EQ(widened.left, 0.7f);
+    EXPECT_FLOAT_EQ(widened.right, 0.3f);
+    // A measure narrower than most does not narrow the next.
+    WireTrace narrow = wire(0.1f, 0.1f);
+    widths.Settle(narrow);
+    WireTrace next = wire(0.5f, 0.5f);
+    widths.Settle(next);
+    EXPECT_FLOAT_EQ(next.left + next.right, 1.0f);
+    // A wire that widens along the stroke is followed once most of the remembered measures
+    // are its new width.
+    WireTrace wider;
+    for (int i = 0; i < 32; ++i) {
+        wider = wire(1.0f, 1.0f);
+        widths.Settle(wider);
+    }
+    EXPECT_FLOAT_EQ(wider.left + wider.right, 2.0f);
+}
+
 TEST(RefinedWireRemoval, RefusesPatchesTooSmallOrEmpty) {
     CxImage empty;
     WireJitterRandom random(6);
