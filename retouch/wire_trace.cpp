@@ -250,17 +250,33 @@ using CrossProfile = std::array<float, 2 * kBins + 1>;
 std::optional<CrossProfile> BinnedProfile(const WirePlanes& planes, const WireFrame& frame,
                                           int length, const WireTrace& wire) {
     CrossProfile sum{}, count{};
+    // Each row is read only where the centre's course can bring the profile: within this far
+    // of the straight line through the fit's middle.
+    const float bend = std::abs(wire.b) * length + std::abs(wire.c) * length * length;
+    const float reach = kAcross + 1.0f + bend;
     for (int y = 0; y < planes.side; ++y) {
-        for (int x = 0; x < planes.side; ++x) {
+        const float py = y - frame.cy;
+        int first = 0;
+        int last = planes.side - 1;
+        if (std::abs(frame.nx) > 1e-3f) {
+            // (x - cx) nx + py ny - a within +-reach.
+            const float x1 = frame.cx + (wire.a - py * frame.ny - reach) / frame.nx;
+            const float x2 = frame.cx + (wire.a - py * frame.ny + reach) / frame.nx;
+            first = std::max(first, static_cast<int>(std::floor(std::min(x1, x2))));
+            last = std::min(last, static_cast<int>(std::ceil(std::max(x1, x2))));
+        } else if (std::abs(py * frame.ny - wire.a) > reach) {
+            continue;
+        }
+        for (int x = first; x <= last; ++x) {
             const float px = x - frame.cx;
-            const float py = y - frame.cy;
             const float s = px * frame.ux + py * frame.uy;
             if (std::abs(s) > length)
                 continue;
             const float t = px * frame.nx + py * frame.ny - wire.CentreAt(s);
-            const int bin = static_cast<int>(std::lround(kBinsPerPixel * t)) + kBins;
-            if (bin < 0 || bin > 2 * kBins)
+            const float place = kBinsPerPixel * t + (kBins + 0.5f);
+            if (place < 0.0f || place >= 2 * kBins + 1)
                 continue;
+            const int bin = static_cast<int>(place);
             sum[bin] += planes.Value(x, y);
             count[bin] += 1.0f;
         }
