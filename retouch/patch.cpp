@@ -41,6 +41,14 @@ void ExtractPatch(const CxImage& source, int x, int y, int radius, CxImage& patc
     patch = std::move(border);
 }
 
+PatchBox PatchInside(const CxImage& source, int x, int y, int radius) {
+    // Column j holds the picture's column x - radius + j, and row i (upwards) its row
+    // y + radius - i counted from the top.
+    const int last = 2 * radius;
+    return {std::max(radius - x, 0), std::max(y + radius - source.Height() + 1, 0),
+            std::min(radius - x + source.Width() - 1, last), std::min(y + radius, last)};
+}
+
 void MakeDiscMask(CxImage& patch, int radius) {
     if (!patch.CreatePasteMask())
         return;

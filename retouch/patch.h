@@ -2,6 +2,8 @@
 
 #include "core/image.h"
 
+#include <limits>
+
 // Square patches around a point, shared by the Wire and Stamp tools. Points are top-down
 // picture coordinates (x from the left, y from the top row).
 
@@ -10,6 +12,19 @@ struct PatchPixel {
     int x;
     int y;
 };
+
+// A box of a patch's pixels, row 0 at the bottom, bounds included; by default the whole of any
+// patch.
+struct PatchBox {
+    int left = 0;
+    int bottom = 0;
+    int right = std::numeric_limits<int>::max();
+    int top = std::numeric_limits<int>::max();
+};
+
+// The pixels of the patch ExtractPatch cuts around (x, y) that come from the picture itself,
+// not from completing it beyond its edges.
+PatchBox PatchInside(const CxImage& source, int x, int y, int radius);
 
 // Cuts the square of side 2 radius + 1 centred on (x, y) into `patch`. Where the square
 // reaches beyond the picture it is completed from inside: mirrored beyond the left and bottom

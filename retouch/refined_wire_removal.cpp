@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -21,7 +23,7 @@ public:
     // Serves the pixels within `discRadius` of the patch's centre.
     Background(const WirePlanes& planes, const WireTrace& wire, int discRadius)
         : planes_(planes), frame_(wire.line, planes.side), before_(-wire.left - kSoftEdge),
-          after_(wire.right + kSoftEdge), onWire_(planes.colours.size(), 0) {
+          after_(wire.right + kSoftEdge), unread_(planes.colours.size(), 0) {
         // The sides are read at most this far from a pixel served, one along the wire and one
         // more between pixels.
         const int reach = discRadius + static_cast<int>(std::max(-before_, after_)) + 3;
@@ -33,7 +35,8 @@ public:
                 const float py = y - frame_.cy;
                 const float t = px * frame_.nx + py * frame_.ny -
                                 wire.CentreAt(px * frame_.ux + py * frame_.uy);
-                onWire_[static_cast<std::size_t>(y) * planes.side + x] = t > before_ && t < after_;
+                unread_[static_cast<std::size_t>(y) * planes.side + x] =
+                    (t > before_ && t < after_) || !planes.Inside(x, y);
             }
         }
     }
@@ -50,13 +53,23 @@ private:
     Texel Side(int x, int y, float t, float offset) const {
         const float px = x + (offset - t) * frame_.nx;
         const float py = y + (offset - t) * frame_.ny;
-        return 0.25f * (2.0f * Outside(px, py) + Outside(px + frame_.ux, py + frame_.uy) +
-                        Outside(px - frame_.ux, py - frame_.uy));
+        Texel sum{0, 0, 0, 0};
+        float total = 0.0f;
+        for (const auto [along, weight] : {std::pair{0.0f, 2.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
+            if (const auto texel = Outside(px + along * frame_.ux, py + along * frame_.uy)) {
+                sum = sum + weight * *texel;
+                total += weight;
+            }
+        }
+        if (total == 0.0f)
+            return planes_.Sample(px, py);
+        return (1.0f / total) * sum;
     }
 
-    // Bilinear between the pixels around (x, y) that lie beyond the wire's soft edges: a soft
-    // edge pixel would bring some of the wire's darkness back into the fill.
-    Texel Outside(float x, float y) const {
+    // Bilinear between the pixels around (x, y) that lie beyond the wire's soft edges, inside
+    // the picture: a soft edge pixel would bring some of the wire's darkness back into the
+    // fill, and beyond the picture's edge the wire seems to bend. None when all four are out.
+    std::optional<Texel> Outside(float x, float y) const {
         const int side = planes_.side;
         x = std::clamp(x, 0.0f, side - 1.001f);
         y = std::clamp(y, 0.0f, side - 1.001f);
@@ -71,25 +84,27 @@ private:
             const int cy = y0 + (k >> 1);
             const float w = ((k & 1) ? fx : 1 - fx) * ((k >> 1) ? fy : 1 - fy);
             const std::size_t cell = static_cast<std::size_t>(cy) * side + cx;
-            if (w <= 0.0f || onWire_[cell])
+            if (w <= 0.0f || unread_[cell])
                 continue;
             sum = sum + w * planes_.At(cell);
             total += w;
         }
         if (total < 1e-3f)
-            return planes_.Sample(x, y);
+            return std::nullopt;
         return (1.0f / total) * sum;
     }
 
     const WirePlanes& planes_;
     const WireFrame frame_;
-    const float before_, after_;       // where the two sides are read, across the centre
-    std::vector<std::uint8_t> onWire_; // the pixels between them
+    const float before_, after_; // where the two sides are read, across the centre
+    // The pixels between them and those outside the picture: the sides are not read there.
+    std::vector<std::uint8_t> unread_;
 };
 
 // Calls `visit(x, y, t, fill)` for each disc pixel the fill takes, t being its offset across
 // the wire from its centre and `fill` the background there: every pixel between the wire's edges,
-// and those of the soft edges beyond them that are darker than the background there.
+// and those of the soft edges beyond them that are darker than the background there. Pixels
+// outside the picture are left alone: they are never pasted.
 template <typename Visit>
 void ForEachWirePixel(const WirePlanes& planes, const WireTrace& wire, const Background& background,
                       int discRadius, Visit visit) {
@@ -99,7 +114,7 @@ void ForEachWirePixel(const WirePlanes& planes, const WireTrace& wire, const Bac
         for (int x = centre - discRadius; x <= centre + discRadius; ++x) {
             const int dx = x - centre;
             const int dy = y - centre;
-            if (dx * dx + dy * dy > discRadius * discRadius)
+            if (dx * dx + dy * dy > discRadius * discRadius || !planes.Inside(x, y))
                 continue;
             const float px = x - frame.cx;
             const float py = y - frame.cy;
@@ -132,20 +147,20 @@ std::uint8_t ToChannel(float value) {
 // The wire crossing the disc of a square patch, and the planes it was read into; none for an
 // empty or oblong patch.
 std::optional<WireTrace> WireIn(const CxImage& patch, int discRadius, StrokeDirection direction,
-                                WirePlanes& planes) {
+                                PatchBox inside, WirePlanes& planes) {
     if (!patch.HasPixels() || patch.Width() != patch.Height())
         return std::nullopt;
-    planes = ReadWirePlanes(patch);
+    planes = ReadWirePlanes(patch, inside);
     return TraceWire(planes, discRadius, direction);
 }
 
 } // namespace
 
 std::vector<PatchPixel> FindWireRefined(const CxImage& patch, int discRadius,
-                                        StrokeDirection direction) {
+                                        StrokeDirection direction, PatchBox inside) {
     std::vector<PatchPixel> pixels;
     WirePlanes planes;
-    const auto wire = WireIn(patch, discRadius, direction, planes);
+    const auto wire = WireIn(patch, discRadius, direction, inside, planes);
     if (!wire)
         return pixels;
     ForEachWirePixel(planes, *wire, Background(planes, *wire, discRadius), discRadius,
@@ -168,9 +183,9 @@ void WireWidths::Settle(WireTrace& wire) {
 }
 
 bool RemoveWireRefined(CxImage& patch, int discRadius, WireJitterRandom& random,
-                       StrokeDirection direction, WireWidths* widths) {
+                       StrokeDirection direction, WireWidths* widths, PatchBox inside) {
     WirePlanes planes;
-    auto wire = WireIn(patch, discRadius, direction, planes);
+    auto wire = WireIn(patch, discRadius, direction, inside, planes);
     if (!wire)
         return false;
     if (widths != nullptr)

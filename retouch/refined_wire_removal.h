@@ -26,17 +26,20 @@ private:
 // of the line, so that gradients and texture continue across it.
 //
 // Works on the disc of radius `discRadius` around the patch's centre, and reads the whole
-// patch as context; pixels outside the disc are never changed.
+// patch as context; pixels outside the disc are never changed. Where the patch reaches beyond
+// the picture, `inside` tells the pixels that come from it (PatchInside): the rest are
+// neither read for the wire nor changed.
 
 // The disc pixels a refined removal would fill: those between the line's edges (where its
 // darkness falls to half), and those of its soft edges just beyond that are darker than the
 // background. Empty when no wire crosses the disc.
 std::vector<PatchPixel> FindWireRefined(const CxImage& patch, int discRadius,
-                                        StrokeDirection direction = {});
+                                        StrokeDirection direction = {}, PatchBox inside = {});
 
 // Fills the pixels FindWireRefined finds, interpolating each across the line from the
 // background beyond both of its edges, and gives them grain like the background's. Returns
 // false, the patch unchanged, when no wire crosses the disc. Along a stroke, `widths` carries
 // the widths measured at its earlier positions.
 bool RemoveWireRefined(CxImage& patch, int discRadius, WireJitterRandom& random,
-                       StrokeDirection direction = {}, WireWidths* widths = nullptr);
+                       StrokeDirection direction = {}, WireWidths* widths = nullptr,
+                       PatchBox inside = {});

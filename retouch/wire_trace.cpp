@@ -26,7 +26,8 @@ constexpr float kShowingLighter = 0.9f;
 // The valleys of the value plane: how much darker each pixel is than both of its neighbours
 // at the same distance on opposite sides (up to kReach), probed at 0, 90, 45 and 135 degrees.
 // High in the middle of a thin dark line; near zero on an edge, where one side is as dark as
-// the pixel. Cells nearer than kReach to the patch's edge stay 0.
+// the pixel. Cells nearer than kReach to the patch's edge, and those outside the picture,
+// stay 0.
 struct Valleys {
     int side = 0;
     std::vector<float> strength; // the best probe
@@ -80,12 +81,14 @@ Valleys FindValleys(const WirePlanes& planes) {
     std::array<std::vector<float>, 4> probes;
     for (auto& probe : probes)
         probe.resize(side);
-    for (int y = kReach; y < side - kReach; ++y) {
+    const int left = std::max(kReach, planes.inside.left);
+    const int right = std::min(side - 1 - kReach, planes.inside.right);
+    const int top = std::min(side - 1 - kReach, planes.inside.top);
+    for (int y = std::max(kReach, planes.inside.bottom); y <= top; ++y) {
         const std::size_t row = static_cast<std::size_t>(y) * side;
         for (int d = 0; d < 4; ++d)
-            ProbeRow(planes.values.data() + row, kReach, side - 1 - kReach, steps[d],
-                     probes[d].data());
-        for (int x = kReach; x < side - kReach; ++x) {
+            ProbeRow(planes.values.data() + row, left, right, steps[d], probes[d].data());
+        for (int x = left; x <= right; ++x) {
             valleys.strength[row + x] = std::max(std::max(probes[0][x], probes[1][x]),
                                                  std::max(probes[2][x], probes[3][x]));
             valleys.straight[row + x] = probes[0][x] - probes[1][x];
@@ -109,6 +112,18 @@ float Quantile(const std::vector<float>& values, float q) {
             return static_cast<float>(level);
     }
     return 255.0f;
+}
+
+// The valleys' depths at the pixels inside the picture.
+std::vector<float> InsideStrengths(const Valleys& valleys, const WirePlanes& planes) {
+    const PatchBox& box = planes.inside;
+    std::vector<float> inside;
+    inside.reserve(valleys.Cells());
+    for (int y = box.bottom; y <= box.top; ++y) {
+        const float* row = valleys.strength.data() + static_cast<std::size_t>(y) * valleys.side;
+        inside.insert(inside.end(), row + box.left, row + box.right + 1);
+    }
+    return inside;
 }
 
 float Median(std::vector<float> values) {
@@ -254,10 +269,10 @@ std::optional<CrossProfile> BinnedProfile(const WirePlanes& planes, const WireFr
     // of the straight line through the fit's middle.
     const float bend = std::abs(wire.b) * length + std::abs(wire.c) * length * length;
     const float reach = kAcross + 1.0f + bend;
-    for (int y = 0; y < planes.side; ++y) {
+    for (int y = planes.inside.bottom; y <= planes.inside.top; ++y) {
         const float py = y - frame.cy;
-        int first = 0;
-        int last = planes.side - 1;
+        int first = planes.inside.left;
+        int last = planes.inside.right;
         if (std::abs(frame.nx) > 1e-3f) {
             // (x - cx) nx + py ny - a within +-reach.
             const float x1 = frame.cx + (wire.a - py * frame.ny - reach) / frame.nx;
@@ -315,13 +330,19 @@ bool MeasureWidth(const WirePlanes& planes, const WireFrame& frame, int length, 
     const CrossProfile& mean = *profile;
     std::vector<float> grain;
     std::array<float, 2> previous{}, beforePrevious{};
+    int run = 0; // steps inside the picture in a row
     for (int s = -length; s <= length; ++s) {
         const float centre = wire.CentreAt(s);
+        if (!planes.Inside(frame.X(s, centre), frame.Y(s, centre))) {
+            run = 0;
+            continue;
+        }
+        ++run;
         const std::array<float, 2> outer = {
             planes.SampleValue(frame.X(s, centre - 5), frame.Y(s, centre - 5)),
             planes.SampleValue(frame.X(s, centre + 5), frame.Y(s, centre + 5))};
         for (int k = 0; k < 2; ++k) {
-            if (s >= -length + 2)
+            if (run >= 3)
                 grain.push_back(std::abs(outer[k] - 2 * previous[k] + beforePrevious[k]));
             beforePrevious[k] = previous[k];
             previous[k] = outer[k];
@@ -365,17 +386,20 @@ bool MeasureWidth(const WirePlanes& planes, const WireFrame& frame, int length, 
 
 // Follows the line along its length: at each step the valley nearest it within three pixels
 // across, and how much darker that is than the background on both sides. A wire shows along
-// the share `showing` of its run through the patch with nearly steady darkness; anything else
-// (a dark spot, a short twig of texture) is not taken. Then fits the centre's course and
-// measures the wire's width and the background's grain.
+// the share `showing` of its run through the patch (inside the picture) with nearly steady
+// darkness; anything else (a dark spot, a short twig of texture) is not taken. Then fits the
+// centre's course and measures the wire's width and the background's grain.
 std::optional<WireTrace> FollowLine(const WirePlanes& planes, const WireLine& line, float threshold,
                                     int discRadius, float showing) {
     const WireFrame frame(line, planes.side);
     const int length = discRadius + 6;
-    const int steps = 2 * length + 1;
+    int steps = 0;
     std::vector<std::array<float, 2>> centres;
     std::vector<float> depths;
     for (int s = -length; s <= length; ++s) {
+        if (!planes.Inside(frame.X(s, 0), frame.Y(s, 0)))
+            continue;
+        ++steps;
         std::array<float, 2 * kAcross + 1> profile;
         for (int t = -kAcross; t <= kAcross; ++t)
             profile[t + kAcross] = planes.SampleValue(frame.X(s, t), frame.Y(s, t));
@@ -403,7 +427,8 @@ std::optional<WireTrace> FollowLine(const WirePlanes& planes, const WireLine& li
         centres.push_back({static_cast<float>(s), darkest - kAcross + shift});
         depths.push_back(depth);
     }
-    if (centres.size() < showing * steps)
+    // A run shorter than the profile is wide says nothing of a line.
+    if (steps <= 2 * kAcross || centres.size() < showing * steps)
         return std::nullopt;
     const float typical = Median(depths);
     int steady = 0;
@@ -414,9 +439,8 @@ std::optional<WireTrace> FollowLine(const WirePlanes& planes, const WireLine& li
 
     WireTrace wire;
     wire.line = line;
-    // A sag, or a picture's edge beyond which the patch is completed, bends the course; over a
-    // short run a bend is only texture pulling the fit.
-    const bool curved = length >= 12;
+    // A sag bends the course; over a short run a bend is only texture pulling the fit.
+    const bool curved = steps >= 25;
     FitCentre(centres, curved, wire);
     // Once more without the points far off the fit: texture beside the wire.
     std::vector<std::array<float, 2>> kept;
@@ -438,6 +462,8 @@ float LineDepth(const WirePlanes& planes, const WireLine& line, int length) {
     float sum = 0.0f;
     // Every other step: the run is long, and its neighbours alike.
     for (int s = -length; s <= length; s += 2) {
+        if (!planes.Inside(frame.X(s, 0), frame.Y(s, 0)))
+            continue;
         auto at = [&](float t) { return planes.SampleValue(frame.X(s, t), frame.Y(s, t)); };
         const float centre = at(0.0f);
         sum += std::min(at(-2.0f), at(2.0f)) + std::min(at(-3.0f), at(3.0f)) - 2.0f * centre;
@@ -476,7 +502,7 @@ WireLine RefineLine(const WirePlanes& planes, const WireLine& line, int length) 
 std::optional<WireTrace> TraceDarkWire(const WirePlanes& planes, int discRadius,
                                        StrokeDirection direction, float showing) {
     const Valleys valleys = FindValleys(planes);
-    const float threshold = std::max(Quantile(valleys.strength, 0.75f), 3.0f);
+    const float threshold = std::max(Quantile(InsideStrengths(valleys, planes), 0.75f), 3.0f);
     const auto line = StrongestLine(valleys, threshold, discRadius, direction);
     if (!line)
         return std::nullopt;
@@ -486,9 +512,12 @@ std::optional<WireTrace> TraceDarkWire(const WirePlanes& planes, int discRadius,
 
 } // namespace
 
-WirePlanes ReadWirePlanes(const CxImage& patch) {
+WirePlanes ReadWirePlanes(const CxImage& patch, PatchBox inside) {
     WirePlanes planes;
     planes.side = patch.Width();
+    const int last = planes.side - 1;
+    planes.inside = {std::clamp(inside.left, 0, last), std::clamp(inside.bottom, 0, last),
+                     std::clamp(inside.right, 0, last), std::clamp(inside.top, 0, last)};
     planes.colours = ReadPixels(patch).colours;
     planes.values.resize(planes.colours.size());
     for (std::size_t i = 0; i < planes.colours.size(); ++i) {
@@ -511,6 +540,7 @@ std::optional<WireTrace> TraceWire(const WirePlanes& planes, int discRadius,
     // The search reads only the values: the colours are left out of the turned copy.
     WirePlanes turned;
     turned.side = planes.side;
+    turned.inside = planes.inside;
     turned.values.reserve(planes.values.size());
     for (const float value : planes.values)
         turned.values.push_back(255.0f - value);

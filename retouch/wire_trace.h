@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/image.h"
+#include "retouch/patch.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -38,11 +40,22 @@ inline Texel operator*(float f, Texel a) {
 }
 
 // The patch, row 0 at the bottom: its colours, and its values as floats for the detection's
-// loops.
+// loops. Only the pixels `inside` come from the picture: beyond its edges the patch is
+// completed by mirroring or repeating, which bends a wire that crosses the edge, so the wire
+// is looked for and measured inside alone.
 struct WirePlanes {
     int side = 0;
     std::vector<Rgba> colours;
     std::vector<float> values;
+    PatchBox inside;
+
+    bool Inside(int x, int y) const {
+        return inside.left <= x && x <= inside.right && inside.bottom <= y && y <= inside.top;
+    }
+    // The pixel nearest (x, y) is inside.
+    bool Inside(float x, float y) const {
+        return Inside(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    }
 
     float Value(int x, int y) const { return values[static_cast<std::size_t>(y) * side + x]; }
     Texel At(std::size_t cell) const {
@@ -80,7 +93,8 @@ private:
     }
 };
 
-WirePlanes ReadWirePlanes(const CxImage& patch);
+// `inside` is clipped to the patch.
+WirePlanes ReadWirePlanes(const CxImage& patch, PatchBox inside = {});
 
 // A straight line through the patch: the points p with (p - centre) . normal = offset.
 struct WireLine {

@@ -42,9 +42,10 @@ std::vector<PicturePixel> LineAfter(PicturePixel from, PicturePixel to) {
 WireTool::WireTool(RetouchDocument& document, int mode)
     : document_(document), mode_(mode), random_(std::random_device{}()) {}
 
-bool WireTool::Remove(CxImage& patch, int outlineSize) {
+bool WireTool::Remove(CxImage& patch, int outlineSize, PatchBox inside) {
     if (refined_ && mode_ == kWireRemove)
-        return RemoveWireRefined(patch, outlineSize / 2, random_, StrokeDirectionHere(), &widths_);
+        return RemoveWireRefined(patch, outlineSize / 2, random_, StrokeDirectionHere(), &widths_,
+                                 inside);
     std::string timing; // the stage timings are not shown
     return RemoveWire(patch, mode_, 21, 4, timing, random_);
 }
@@ -85,7 +86,7 @@ void WireTool::Step(int x, int y, int outlineSize) {
     // Recorded whether or not the removal succeeds, joining the stroke's open step.
     document_.History().Push(before, x - r, height - 1 - (y + r), true);
 
-    if (!Remove(patch, outlineSize))
+    if (!Remove(patch, outlineSize, PatchInside(picture, x, y, r)))
         return;
     strokeChanged_ = true;
     MakeDiscMask(patch, outlineSize / 2);
@@ -128,9 +129,10 @@ std::vector<PicturePixel> WireTool::DetectionAt(int x, int y, int outlineSize) c
     // the base when none has been taken since the picture was opened.
     CxImage patch;
     ExtractPatch(picture, x, y, r, patch);
-    const std::vector<PatchPixel> found = refined_ && mode_ == kWireRemove
-                                              ? FindWireRefined(patch, outlineSize / 2)
-                                              : FindWire(patch, 21, 4);
+    const std::vector<PatchPixel> found =
+        refined_ && mode_ == kWireRemove
+            ? FindWireRefined(patch, outlineSize / 2, {}, PatchInside(picture, x, y, r))
+            : FindWire(patch, 21, 4);
     const int side = 2 * r + 1;
     std::vector<PicturePixel> pixels;
     pixels.reserve(found.size());

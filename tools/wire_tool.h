@@ -56,7 +56,8 @@ public:
 private:
     // A press or drag position of the stroke.
     void Step(int x, int y, int outlineSize);
-    bool Remove(CxImage& patch, int outlineSize);
+    // `inside`: the patch's pixels that come from the picture.
+    bool Remove(CxImage& patch, int outlineSize, PatchBox inside);
     // Which way the stroke has been running over its last few positions; unknown at a press.
     StrokeDirection StrokeDirectionHere() const;
 

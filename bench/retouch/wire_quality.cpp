@@ -136,7 +136,8 @@ CxImage Stroke(const CxImage& wired, const std::vector<std::array<int, 2>>& posi
         std::string timing;
         const bool done = mode == Mode::Defined
                               ? RemoveWire(patch, kWireRemove, 21, 4, timing, random)
-                              : RemoveWireRefined(patch, size / 2, random, direction, &widths);
+                              : RemoveWireRefined(patch, size / 2, random, direction, &widths,
+                                                  PatchInside(wired, x, y, r));
         if (!done) {
             ++missed;
             continue;

@@ -33,6 +33,7 @@ struct BorderCase {
     std::vector<int> rows;    // picture row (top-down) shown in each patch row, top to bottom
 };
 
+// Also checks that PatchInside tells the pixels the picture gives from those completing it.
 TEST(ExtractPatch, CompletesTheSquareBeyondEachEdge) {
     const int width = 9, height = 8;
     const CxImage picture = NamedPicture(width, height);
@@ -52,10 +53,18 @@ TEST(ExtractPatch, CompletesTheSquareBeyondEachEdge) {
         ASSERT_EQ(patch.Width(), 5);
         ASSERT_EQ(patch.Height(), 5);
         EXPECT_EQ(patch.BitsPerPixel(), 24);
-        for (int v = 0; v < 5; ++v)
-            for (int u = 0; u < 5; ++u)
+        const PatchBox inside = PatchInside(picture, c.x, c.y, 2);
+        for (int v = 0; v < 5; ++v) {
+            for (int u = 0; u < 5; ++u) {
                 EXPECT_EQ(PatchAt(patch, u, v), Named(c.columns[u], c.rows[v]))
                     << "point " << c.x << "," << c.y << " patch " << u << "," << v;
+                const int row = 4 - v; // upwards, as the box counts
+                const bool inBox = inside.left <= u && u <= inside.right && inside.bottom <= row &&
+                                   row <= inside.top;
+                EXPECT_EQ(inBox, c.columns[u] == c.x - 2 + u && c.rows[v] == c.y - 2 + v)
+                    << "point " << c.x << "," << c.y << " patch " << u << "," << v;
+            }
+        }
     }
 }
 

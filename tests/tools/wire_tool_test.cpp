@@ -286,6 +286,54 @@ TEST(WireTool, ARefinedDragFollowsTheWireItRunsAlongPastADarkerMast) {
     }
 }
 
+TEST(WireTool, ARefinedPressWhereAWireLeavesThePictureRemovesItUpToTheEdge) {
+    // Beyond the left and bottom edges the patch is mirrored, beyond the right and top ones
+    // repeated: either way the wire seems to bend there. A wire along y = 10 + x / 2 leaves
+    // the 80 x 60 picture at the left and right edges, the same wire turned (x = 10 + y / 2)
+    // at the top and bottom.
+    struct Case {
+        bool turned;
+        int x, y;
+    };
+    const Case cases[] = {{false, 0, 10}, {false, 79, 49}, {true, 10, 0}, {true, 39, 59}};
+    for (const Case& c : cases) {
+        auto cover = [&](int x, int y) {
+            return c.turned ? SlantedWireCover(y, x) : SlantedWireCover(x, y);
+        };
+        CxImage wired = WirePicture(80, 60, -1);
+        for (int y = 0; y < 60; ++y) {
+            for (int x = 0; x < 80; ++x) {
+                const double f = cover(x, y);
+                const auto mix = [f](int sky, int wire) {
+                    return static_cast<std::uint8_t>(std::lround(sky + f * (wire - sky)));
+                };
+                Put(wired, x, y,
+                    {mix(kSky.red, kWire.red), mix(kSky.green, kWire.green),
+                     mix(kSky.blue, kWire.blue), 255});
+            }
+        }
+        RecordingDocument document;
+        document.OpenPicture(wired);
+        WireTool tool(document);
+        tool.SetRefined(true);
+        tool.SeedJitter(6);
+        tool.OnToolButtonDown(c.x, c.y, 15);
+        tool.OnToolButtonUp();
+        int wirePixels = 0;
+        for (int y = std::max(c.y - 7, 0); y <= std::min(c.y + 7, 59); ++y) {
+            for (int x = std::max(c.x - 7, 0); x <= std::min(c.x + 7, 79); ++x) {
+                const bool inDisc = (x - c.x) * (x - c.x) + (y - c.y) * (y - c.y) <= 49;
+                if (!inDisc || cover(x, y) < 0.5)
+                    continue;
+                ++wirePixels;
+                EXPECT_GE(At(document.Picture(), x, y).red, kSky.red - 20)
+                    << "press " << c.x << "," << c.y << " pixel " << x << "," << y;
+            }
+        }
+        EXPECT_GE(wirePixels, 8) << "press " << c.x << "," << c.y;
+    }
+}
+
 TEST(WireTool, ARefinedPressWithoutAWireChangesNothingAndCountsNothing) {
     RecordingDocument document;
     document.OpenPicture(WirePicture(60, 60, -1));
