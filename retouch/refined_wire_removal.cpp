@@ -55,7 +55,7 @@ private:
         const float py = y + (offset - t) * frame_.ny;
         Texel sum{0, 0, 0, 0};
         float total = 0.0f;
-        for (const auto [along, weight] : {std::pair{0.0f, 2.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
+        for (const auto& [along, weight] : {std::pair{0.0f, 2.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
             if (const auto texel = Outside(px + along * frame_.ux, py + along * frame_.uy)) {
                 sum = sum + weight * *texel;
                 total += weight;
