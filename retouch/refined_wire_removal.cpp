@@ -135,8 +135,11 @@ void ForEachWirePixel(const WirePlanes& planes, const WireTrace& wire, const Bac
 // Random grain of unit spread, near enough to normal: the sum of four uniform draws, which
 // costs a fraction of a normal distribution's logarithm and square root.
 float Grain(WireJitterRandom& random) {
-    constexpr float kScale = 1.7320508f / 4294967296.0f; // sqrt(3) / 2^32
-    const float sum = float(random()) + float(random()) + float(random()) + float(random());
+    constexpr float kScale = 1.7320508f / 65536.0f; // sqrt(3) / 2^16
+    // Each draw gives two uniform halves.
+    const std::uint32_t a = random();
+    const std::uint32_t b = random();
+    const float sum = float((a >> 16) + (a & 0xffff) + (b >> 16) + (b & 0xffff));
     return sum * kScale - 2.0f * 1.7320508f;
 }
 

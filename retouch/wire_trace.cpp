@@ -58,8 +58,9 @@ struct Valleys {
 };
 
 // One probe direction over one row: the best of min(g[x + k step], g[x - k step]) - g[x]
-// over k, kept apart from the other directions so that the loop is vectorized.
-void ProbeRow(const float* __restrict g, int first, int last, int step, float* __restrict out) {
+// over k, kept apart from the other directions so that the loop is vectorized (twice as wide
+// where the processor has AVX2).
+__attribute__((target_clones("avx2", "default"))) void ProbeRow(const float* __restrict g, int first, int last, int step, float* __restrict out) {
     for (int x = first; x <= last; ++x)
         out[x] = 0.0f;
     for (int k = 1; k <= kReach; ++k) {
@@ -98,32 +99,26 @@ Valleys FindValleys(const WirePlanes& planes) {
     return valleys;
 }
 
-// The value below which the share q of the values lie, to a gray level. Of the valleys, the
-// upper quartile is the texture's own depth, which a wire must stand above.
-float Quantile(const std::vector<float>& values, float q) {
-    std::array<int, 256> counts{};
-    for (const float v : values)
-        ++counts[static_cast<std::size_t>(std::min(v, 255.0f))];
-    const std::size_t wanted = static_cast<std::size_t>(q * values.size());
+// The depth below which the share q of the valleys inside the picture lie, to a gray level.
+// The upper quartile is the texture's own depth, which a wire must stand above.
+float DepthQuantile(const Valleys& valleys, const PatchBox& inside, float q) {
+    // Most depths share a few low levels: four tallies taken in turn keep the increments of
+    // one level from waiting on each other.
+    std::array<std::array<int, 256>, 4> counts{};
+    std::size_t cells = 0;
+    for (int y = inside.bottom; y <= inside.top; ++y) {
+        const float* row = valleys.strength.data() + static_cast<std::size_t>(y) * valleys.side;
+        for (int x = inside.left; x <= inside.right; ++x, ++cells)
+            ++counts[cells % 4][static_cast<std::size_t>(std::min(row[x], 255.0f))];
+    }
+    const std::size_t wanted = static_cast<std::size_t>(q * cells);
     std::size_t seen = 0;
     for (int level = 0; level < 256; ++level) {
-        seen += counts[level];
+        seen += counts[0][level] + counts[1][level] + counts[2][level] + counts[3][level];
         if (seen > wanted)
             return static_cast<float>(level);
     }
     return 255.0f;
-}
-
-// The valleys' depths at the pixels inside the picture.
-std::vector<float> InsideStrengths(const Valleys& valleys, const WirePlanes& planes) {
-    const PatchBox& box = planes.inside;
-    std::vector<float> inside;
-    inside.reserve(valleys.Cells());
-    for (int y = box.bottom; y <= box.top; ++y) {
-        const float* row = valleys.strength.data() + static_cast<std::size_t>(y) * valleys.side;
-        inside.insert(inside.end(), row + box.left, row + box.right + 1);
-    }
-    return inside;
 }
 
 float Median(std::vector<float> values) {
@@ -502,7 +497,7 @@ WireLine RefineLine(const WirePlanes& planes, const WireLine& line, int length) 
 std::optional<WireTrace> TraceDarkWire(const WirePlanes& planes, int discRadius,
                                        StrokeDirection direction, float showing) {
     const Valleys valleys = FindValleys(planes);
-    const float threshold = std::max(Quantile(InsideStrengths(valleys, planes), 0.75f), 3.0f);
+    const float threshold = std::max(DepthQuantile(valleys, planes.inside, 0.75f), 3.0f);
     const auto line = StrongestLine(valleys, threshold, discRadius, direction);
     if (!line)
         return std::nullopt;

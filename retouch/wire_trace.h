@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -54,7 +53,8 @@ struct WirePlanes {
     }
     // The pixel nearest (x, y) is inside.
     bool Inside(float x, float y) const {
-        return Inside(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+        return inside.left - 0.5f <= x && x < inside.right + 0.5f && inside.bottom - 0.5f <= y &&
+               y < inside.top + 0.5f;
     }
 
     float Value(int x, int y) const { return values[static_cast<std::size_t>(y) * side + x]; }
