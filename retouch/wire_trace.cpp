@@ -60,7 +60,8 @@ struct Valleys {
 // One probe direction over one row: the best of min(g[x + k step], g[x - k step]) - g[x]
 // over k, kept apart from the other directions so that the loop is vectorized (twice as wide
 // where the processor has AVX2).
-__attribute__((target_clones("avx2", "default"))) void ProbeRow(const float* __restrict g, int first, int last, int step, float* __restrict out) {
+__attribute__((target_clones("avx2", "default"))) void
+ProbeRow(const float* __restrict g, int first, int last, int step, float* __restrict out) {
     for (int x = first; x <= last; ++x)
         out[x] = 0.0f;
     for (int k = 1; k <= kReach; ++k) {
