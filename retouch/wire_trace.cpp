@@ -315,15 +315,10 @@ std::optional<CrossProfile> BinnedProfile(const WirePlanes& planes, const WireFr
     return mean;
 }
 
-// The wire's edges, where the mean cross profile's dip below the straight background through
-// its ends falls to half its depth, and the background's grain, from the second differences
-// along the wire beyond them. False when the dip is no deeper than `threshold`.
-bool MeasureWidth(const WirePlanes& planes, const WireFrame& frame, int length, float threshold,
-                  WireTrace& wire) {
-    const auto profile = BinnedProfile(planes, frame, length, wire);
-    if (!profile)
-        return false;
-    const CrossProfile& mean = *profile;
+// The background's grain beside the wire, from the second differences along it five pixels
+// out on both sides.
+float MeasureGrain(const WirePlanes& planes, const WireFrame& frame, int length,
+                   const WireTrace& wire) {
     std::vector<float> grain;
     std::array<float, 2> previous{}, beforePrevious{};
     int run = 0; // steps inside the picture in a row
@@ -344,6 +339,19 @@ bool MeasureWidth(const WirePlanes& planes, const WireFrame& frame, int length, 
             previous[k] = outer[k];
         }
     }
+    // For white grain the median of |second difference| is 0.6745 sqrt(6) sigma.
+    return Median(std::move(grain)) / 1.652f;
+}
+
+// The wire's edges, where the mean cross profile's dip below the straight background through
+// its ends falls to half its depth. False when the dip is no deeper than `threshold` or does
+// not stand out of the grain (`wire.noise`).
+bool MeasureWidth(const WirePlanes& planes, const WireFrame& frame, int length, float threshold,
+                  WireTrace& wire) {
+    const auto profile = BinnedProfile(planes, frame, length, wire);
+    if (!profile)
+        return false;
+    const CrossProfile& mean = *profile;
     // The background: the mean of the outer two pixels' bins on each side.
     constexpr int kOuter = 2 * kBinsPerPixel;
     float outerBefore = 0.0f, outerAfter = 0.0f;
@@ -358,8 +366,6 @@ bool MeasureWidth(const WirePlanes& planes, const WireFrame& frame, int length, 
     float deepest = 0.0f;
     for (int h = -kBinsPerPixel; h <= kBinsPerPixel; ++h)
         deepest = std::max(deepest, dip(h));
-    // For white grain the median of |second difference| is 0.6745 sqrt(6) sigma.
-    wire.noise = Median(std::move(grain)) / 1.652f;
     // A wire stands out of the grain, or there is nothing to remove.
     if (deepest <= std::max(threshold, 2.0f * wire.noise))
         return false;
@@ -438,16 +444,31 @@ std::optional<WireTrace> FollowLine(const WirePlanes& planes, const WireLine& li
     // A sag bends the course; over a short run a bend is only texture pulling the fit.
     const bool curved = steps >= 25;
     FitCentre(centres, curved, wire);
-    // Once more without the points far off the fit: texture beside the wire.
-    std::vector<std::array<float, 2>> kept;
-    for (const auto& point : centres)
-        if (std::abs(point[1] - wire.CentreAt(point[0])) <= 1.5f)
-            kept.push_back(point);
+    // Again without the points far off the fit: texture beside the wire.
+    auto near = [&](const WireTrace& fit, float reach) {
+        std::vector<std::array<float, 2>> kept;
+        for (const auto& point : centres)
+            if (std::abs(point[1] - fit.CentreAt(point[0])) <= reach)
+                kept.push_back(point);
+        return kept;
+    };
+    const auto kept = near(wire, 1.5f);
     if (kept.size() < (showing - 0.1f) * steps)
         return std::nullopt;
     FitCentre(kept, curved, wire);
+    wire.noise = MeasureGrain(planes, frame, length, wire);
     if (!MeasureWidth(planes, frame, length, threshold, wire))
         return std::nullopt;
+    // Once the wire is found, its course once more from the points closer to it, unless that
+    // leaves too few: a thin wire's centre is pulled by the texture's valleys next to it. (On
+    // grain alone such a fit would line up with chance valleys, so it does not decide whether
+    // there is a wire.)
+    if (const auto closer = near(wire, 0.75f); closer.size() >= kept.size() / 2) {
+        WireTrace closerWire = wire;
+        FitCentre(closer, curved, closerWire);
+        if (MeasureWidth(planes, frame, length, threshold, closerWire))
+            return closerWire;
+    }
     return wire;
 }
 
