@@ -1,9 +1,9 @@
 #include "retouch/refined_wire_removal.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
-#include <utility>
 
 namespace {
 
@@ -14,16 +14,21 @@ constexpr float kSoftEdge = 0.5f;
 // of them lies below.
 constexpr std::size_t kRememberedWidths = 32;
 constexpr float kWidthShare = 0.3f;
+// The wire's sides are read this far apart along it.
+constexpr float kSideStep = 0.5f;
 
 // The background at a pixel of the wire: read just beyond the fill's reach on both sides,
 // along the wire's normal through the pixel and a little along the wire too (which steadies
-// it against the grain), and mixed by the pixel's place between them.
+// it against the grain), and mixed by the pixel's place between them. The sides depend only
+// on the place along the wire, so they are read once every half pixel along it and
+// interpolated between.
 class Background {
 public:
     // Serves the pixels within `discRadius` of the patch's centre.
     Background(const WirePlanes& planes, const WireTrace& wire, int discRadius)
         : planes_(planes), frame_(wire.line, planes.side), before_(-wire.left - kSoftEdge),
-          after_(wire.right + kSoftEdge), unread_(planes.colours.size(), 0) {
+          after_(wire.right + kSoftEdge), first_(-discRadius - 1),
+          unread_(planes.colours.size(), 0) {
         // The sides are read at most this far from a pixel served, one along the wire and one
         // more between pixels.
         const int reach = discRadius + static_cast<int>(std::max(-before_, after_)) + 3;
@@ -39,31 +44,48 @@ public:
                     (t > before_ && t < after_) || !planes.Inside(x, y);
             }
         }
+        sideBefore_ = Sides(wire, before_);
+        sideAfter_ = Sides(wire, after_);
     }
 
     const WireFrame& Along() const { return frame_; }
     // 0 at the side before the wire, 1 at the side after it.
     float Weight(float t) const { return (t - before_) / (after_ - before_); }
-    Texel At(int x, int y, float t) const {
-        const Texel a = Side(x, y, t, before_);
-        return a + Weight(t) * (Side(x, y, t, after_) - a);
+    // At `s` along the wire and `t` across it from its centre.
+    Texel At(float s, float t) const {
+        const float place = std::clamp((s - first_) / kSideStep, 0.0f, sideBefore_.size() - 1.001f);
+        const auto i = static_cast<std::size_t>(place);
+        const float f = place - i;
+        const Texel a = sideBefore_[i] + f * (sideBefore_[i + 1] - sideBefore_[i]);
+        const Texel b = sideAfter_[i] + f * (sideAfter_[i + 1] - sideAfter_[i]);
+        return a + Weight(t) * (b - a);
     }
 
 private:
-    Texel Side(int x, int y, float t, float offset) const {
-        const float px = x + (offset - t) * frame_.nx;
-        const float py = y + (offset - t) * frame_.ny;
-        Texel sum{0, 0, 0, 0};
-        float total = 0.0f;
-        for (const auto& [along, weight] : {std::pair{0.0f, 2.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
-            if (const auto texel = Outside(px + along * frame_.ux, py + along * frame_.uy)) {
-                sum = sum + weight * *texel;
-                total += weight;
-            }
+    // One side of the wire, `offset` across its centre, read every kSideStep along it and
+    // weighed 1-2-1 with its neighbours there.
+    std::vector<Texel> Sides(const WireTrace& wire, float offset) const {
+        std::vector<std::optional<Texel>> read;
+        std::vector<std::array<float, 2>> points;
+        for (float s = first_; s <= -first_ + 1e-3f; s += kSideStep) {
+            const float t = wire.CentreAt(s) + offset;
+            points.push_back({frame_.X(s, t), frame_.Y(s, t)});
+            read.push_back(Outside(points.back()[0], points.back()[1]));
         }
-        if (total == 0.0f)
-            return planes_.Sample(px, py);
-        return (1.0f / total) * sum;
+        std::vector<Texel> sides(read.size());
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            Texel sum{0, 0, 0, 0};
+            float total = 0.0f;
+            for (const std::size_t j : {i - 1, i, i, i + 1}) { // i - 1 wraps past the end
+                if (j < read.size() && read[j]) {
+                    sum = sum + *read[j];
+                    total += 1.0f;
+                }
+            }
+            sides[i] =
+                total > 0.0f ? (1.0f / total) * sum : planes_.Sample(points[i][0], points[i][1]);
+        }
+        return sides;
     }
 
     // Bilinear between the pixels around (x, y) that lie beyond the wire's soft edges, inside
@@ -97,6 +119,8 @@ private:
     const WirePlanes& planes_;
     const WireFrame frame_;
     const float before_, after_; // where the two sides are read, across the centre
+    const int first_;            // the first place along the wire they are read at
+    std::vector<Texel> sideBefore_, sideAfter_;
     // The pixels between them and those outside the picture: the sides are not read there.
     std::vector<std::uint8_t> unread_;
 };
@@ -123,7 +147,7 @@ void ForEachWirePixel(const WirePlanes& planes, const WireTrace& wire, const Bac
             if (t < -wire.left - kSoftEdge || t > wire.right + kSoftEdge)
                 continue;
             const bool soft = t < -wire.left || t > wire.right;
-            const Texel fill = background.At(x, y, t);
+            const Texel fill = background.At(s, t);
             const float darker = fill.value - planes.Value(x, y);
             if (soft && (wire.lighter ? -darker : darker) <= wire.noise + 1.0f)
                 continue;
