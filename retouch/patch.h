@@ -26,6 +26,14 @@ struct PatchBox {
 // not from completing it beyond its edges.
 PatchBox PatchInside(const CxImage& source, int x, int y, int radius);
 
+// Where a patch was cut: the point it is centred on, top-down, and its pixels that come from
+// the picture (PatchInside).
+struct PatchSite {
+    int x = 0;
+    int y = 0;
+    PatchBox inside;
+};
+
 // Cuts the square of side 2 radius + 1 centred on (x, y) into `patch`. Where the square
 // reaches beyond the picture it is completed from inside: mirrored beyond the left and bottom
 // edges (the edge pixel not repeated), the last column or row repeated beyond the right and

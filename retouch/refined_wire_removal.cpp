@@ -10,6 +10,10 @@ namespace {
 // How far beyond the wire's half-depth edges the fill reaches into its soft edges, where a
 // pixel is darker than the background; the background is read just beyond that.
 constexpr float kSoftEdge = 0.5f;
+// A stroke remembers the lines found at this many positions; a line farther than kStray pixels
+// from most of them strays.
+constexpr std::size_t kRememberedLines = 16;
+constexpr float kStray = 1.0f;
 // A stroke remembers the widths measured at this many positions, and takes the one this share
 // of them lies below.
 constexpr std::size_t kRememberedWidths = 32;
@@ -197,26 +201,52 @@ std::vector<PatchPixel> FindWireRefined(const CxImage& patch, int discRadius,
     return pixels;
 }
 
-void WireWidths::Settle(WireTrace& wire) {
-    if (recent_.size() == kRememberedWidths)
-        recent_.erase(recent_.begin());
-    recent_.push_back(wire.left + wire.right);
-    std::vector<float> widths = recent_;
+bool WireStroke::Follows(const WireTrace& wire, const PatchSite& site) {
+    // The wire's centre beside the patch's centre; the picture's rows run down, the patch's up.
+    const float t = wire.line.offset + wire.CentreAt(0.0f);
+    const SeenLine seen{site.x + t * wire.line.nx, site.y - t * wire.line.ny, wire.line.nx,
+                        -wire.line.ny};
+    bool strays = false;
+    if (lines_.size() >= 3) {
+        // Signed: most of the recent lines lie on one side of a stray line, or run through it.
+        std::vector<float> distances;
+        for (const SeenLine& line : lines_)
+            distances.push_back((seen.x - line.x) * line.nx + (seen.y - line.y) * line.ny);
+        const auto middle = distances.begin() + static_cast<std::ptrdiff_t>(distances.size() / 2);
+        std::nth_element(distances.begin(), middle, distances.end());
+        strays = std::abs(*middle) > kStray;
+    }
+    // A stray line is remembered too: where the wire truly moves away from the stroke's course
+    // (a bend the straight lines miss), the lines found there soon make most.
+    if (lines_.size() == kRememberedLines)
+        lines_.erase(lines_.begin());
+    lines_.push_back(seen);
+    return !strays;
+}
+
+void WireStroke::Settle(WireTrace& wire) {
+    if (widths_.size() == kRememberedWidths)
+        widths_.erase(widths_.begin());
+    widths_.push_back(wire.left + wire.right);
+    std::vector<float> widths = widths_;
     const auto share = widths.begin() + static_cast<std::ptrdiff_t>(kWidthShare * widths.size());
     std::nth_element(widths.begin(), share, widths.end());
-    const float change = 0.5f * (*share - recent_.back());
+    const float change = 0.5f * (*share - widths_.back());
     wire.left += change;
     wire.right += change;
 }
 
 bool RemoveWireRefined(CxImage& patch, int discRadius, WireJitterRandom& random,
-                       StrokeDirection direction, WireWidths* widths, PatchBox inside) {
+                       StrokeDirection direction, WireStroke* stroke, const PatchSite& site) {
     WirePlanes planes;
-    auto wire = WireIn(patch, discRadius, direction, inside, planes);
+    auto wire = WireIn(patch, discRadius, direction, site.inside, planes);
     if (!wire)
         return false;
-    if (widths != nullptr)
-        widths->Settle(*wire);
+    if (stroke != nullptr) {
+        if (!stroke->Follows(*wire, site))
+            return false;
+        stroke->Settle(*wire);
+    }
     const Background background(planes, *wire, discRadius);
     bool changed = false;
     const bool palette = patch.IsPalette();

@@ -7,17 +7,28 @@
 
 #include <vector>
 
-// The widths a stroke's refined removals measured at its recent positions. A wire keeps its
-// width along its length, while one patch's measure widens where dark texture lies beside the
-// wire and seldom narrows below the wire's own: so each position takes one of the narrower of
-// the stroke's recent measures.
-class WireWidths {
+// What a stroke's refined removals remember of the wire at its recent positions.
+// - Where it ran: a wire stays where it is in the picture, while in one patch texture beside it
+//   (an edge, a dark seam alongside) can outvote it. A line that strays from the stroke's
+//   recent ones is not taken.
+// - Its width: a wire keeps its width along its length, while one patch's measure widens where
+//   dark texture lies beside the wire and seldom narrows below the wire's own. So each position
+//   takes one of the narrower of the stroke's recent measures.
+class WireStroke {
 public:
+    // Records the line found in the patch cut at `site`. False when it lies more than a pixel
+    // from most of the stroke's recent lines, once there are three.
+    bool Follows(const WireTrace& wire, const PatchSite& site);
     // Records the wire's measured width and gives it the stroke's, about its measured centre.
     void Settle(WireTrace& wire);
 
 private:
-    std::vector<float> recent_; // oldest first
+    // A line found, in the picture (top-down): a point of the wire's centre, and the normal.
+    struct SeenLine {
+        float x, y, nx, ny;
+    };
+    std::vector<SeenLine> lines_; // oldest first
+    std::vector<float> widths_;   // oldest first
 };
 
 // The Wire tool's refined mode: it finds only the thin dark line that crosses the patch
@@ -27,7 +38,7 @@ private:
 //
 // Works on the disc of radius `discRadius` around the patch's centre, and reads the whole
 // patch as context; pixels outside the disc are never changed. Where the patch reaches beyond
-// the picture, `inside` tells the pixels that come from it (PatchInside): the rest are
+// the picture, `inside` (or the site's) tells the pixels that come from it: the rest are
 // neither read for the wire nor changed.
 
 // The disc pixels a refined removal would fill: those between the line's edges (where its
@@ -38,8 +49,9 @@ std::vector<PatchPixel> FindWireRefined(const CxImage& patch, int discRadius,
 
 // Fills the pixels FindWireRefined finds, interpolating each across the line from the
 // background beyond both of its edges, and gives them grain like the background's. Returns
-// false, the patch unchanged, when no wire crosses the disc. Along a stroke, `widths` carries
-// the widths measured at its earlier positions.
+// false, the patch unchanged, when no wire crosses the disc or, along a stroke, the line found
+// strays from the wire its earlier positions found. `stroke` carries what they found, and
+// `site` says where the patch was cut.
 bool RemoveWireRefined(CxImage& patch, int discRadius, WireJitterRandom& random,
-                       StrokeDirection direction = {}, WireWidths* widths = nullptr,
-                       PatchBox inside = {});
+                       StrokeDirection direction = {}, WireStroke* stroke = nullptr,
+                       const PatchSite& site = {});

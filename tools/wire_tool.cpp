@@ -42,10 +42,10 @@ std::vector<PicturePixel> LineAfter(PicturePixel from, PicturePixel to) {
 WireTool::WireTool(RetouchDocument& document, int mode)
     : document_(document), mode_(mode), random_(std::random_device{}()) {}
 
-bool WireTool::Remove(CxImage& patch, int outlineSize, PatchBox inside) {
+bool WireTool::Remove(CxImage& patch, int outlineSize, const PatchSite& site) {
     if (refined_ && mode_ == kWireRemove)
-        return RemoveWireRefined(patch, outlineSize / 2, random_, StrokeDirectionHere(), &widths_,
-                                 inside);
+        return RemoveWireRefined(patch, outlineSize / 2, random_, StrokeDirectionHere(), &stroke_,
+                                 site);
     std::string timing; // the stage timings are not shown
     return RemoveWire(patch, mode_, 21, 4, timing, random_);
 }
@@ -61,7 +61,7 @@ StrokeDirection WireTool::StrokeDirectionHere() const {
 
 void WireTool::OnToolButtonDown(int x, int y, int outlineSize) {
     recent_.clear();
-    widths_ = {};
+    stroke_ = {};
     Step(x, y, outlineSize);
 }
 
@@ -86,7 +86,7 @@ void WireTool::Step(int x, int y, int outlineSize) {
     // Recorded whether or not the removal succeeds, joining the stroke's open step.
     document_.History().Push(before, x - r, height - 1 - (y + r), true);
 
-    if (!Remove(patch, outlineSize, PatchInside(picture, x, y, r)))
+    if (!Remove(patch, outlineSize, {x, y, PatchInside(picture, x, y, r)}))
         return;
     strokeChanged_ = true;
     MakeDiscMask(patch, outlineSize / 2);

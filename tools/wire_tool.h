@@ -56,8 +56,8 @@ public:
 private:
     // A press or drag position of the stroke.
     void Step(int x, int y, int outlineSize);
-    // `inside`: the patch's pixels that come from the picture.
-    bool Remove(CxImage& patch, int outlineSize, PatchBox inside);
+    // `site`: where the patch was cut.
+    bool Remove(CxImage& patch, int outlineSize, const PatchSite& site);
     // Which way the stroke has been running over its last few positions; unknown at a press.
     StrokeDirection StrokeDirectionHere() const;
 
@@ -73,7 +73,7 @@ private:
     // along its length, so the refined removal takes the line that runs the stroke's way.
     static constexpr std::size_t kRecentPositions = 8;
     std::vector<PicturePixel> recent_;
-    // The wire's widths measured along the stroke, which the refined removal keeps to.
-    WireWidths widths_;
+    // Where the refined removals found the wire along the stroke, and its widths.
+    WireStroke stroke_;
     WireJitterRandom random_;
 };

@@ -124,7 +124,7 @@ CxImage Stroke(const CxImage& wired, const std::vector<std::array<int, 2>>& posi
     WireJitterRandom random(7);
     const int r = size / 2 + 10;
     int missed = 0;
-    WireWidths widths; // one stroke's
+    WireStroke stroke;
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const auto [x, y] = positions[i];
         // The stroke's direction over its last eight positions, as the tool takes it, y up as
@@ -136,8 +136,8 @@ CxImage Stroke(const CxImage& wired, const std::vector<std::array<int, 2>>& posi
         std::string timing;
         const bool done = mode == Mode::Defined
                               ? RemoveWire(patch, kWireRemove, 21, 4, timing, random)
-                              : RemoveWireRefined(patch, size / 2, random, direction, &widths,
-                                                  PatchInside(wired, x, y, r));
+                              : RemoveWireRefined(patch, size / 2, random, direction, &stroke,
+                                                  {x, y, PatchInside(wired, x, y, r)});
         if (!done) {
             ++missed;
             continue;

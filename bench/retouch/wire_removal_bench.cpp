@@ -46,19 +46,19 @@ void BM_RemoveWire(benchmark::State& state) {
 }
 
 // A press (no direction known), and a drag position, which knows the stroke's direction and
-// the widths measured along it.
+// what its earlier positions found.
 void BM_RemoveWireRefined(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     const bool drag = state.range(1) != 0;
     const StrokeDirection direction = drag ? StrokeDirection{4.0f, 1.0f} : StrokeDirection{};
     const CxImage wired = WiredPatch(size);
     WireJitterRandom random(1);
-    WireWidths widths;
+    WireStroke stroke;
     CxImage patch;
     for (auto _ : state) {
         patch.CopyFrom(wired);
         benchmark::DoNotOptimize(
-            RemoveWireRefined(patch, size / 2, random, direction, drag ? &widths : nullptr));
+            RemoveWireRefined(patch, size / 2, random, direction, drag ? &stroke : nullptr));
     }
 }
 
@@ -68,7 +68,7 @@ void BM_RefinedOverDefined(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     const CxImage wired = WiredPatch(size);
     WireJitterRandom random(1);
-    WireWidths widths;
+    WireStroke stroke;
     std::string timing;
     CxImage patch;
     using Clock = std::chrono::steady_clock;
@@ -81,7 +81,7 @@ void BM_RefinedOverDefined(benchmark::State& state) {
         timing.clear();
         patch.CopyFrom(wired);
         start = Clock::now();
-        benchmark::DoNotOptimize(RemoveWireRefined(patch, size / 2, random, {4.0f, 1.0f}, &widths));
+        benchmark::DoNotOptimize(RemoveWireRefined(patch, size / 2, random, {4.0f, 1.0f}, &stroke));
         refined += Clock::now() - start;
     }
     const double n = static_cast<double>(state.iterations());

@@ -191,14 +191,14 @@ TEST(RefinedWireRemoval, TakesAWireLighterThanDarkGroundOnlyAlongAStroke) {
     EXPECT_LT(DiscError(stroked, clean), 2.0);
 }
 
-TEST(WireWidths, KeepsAStrokeToItsNarrowerRecentWidthsAboutEachMeasuredCentre) {
+TEST(WireStroke, KeepsAStrokeToItsNarrowerRecentWidthsAboutEachMeasuredCentre) {
     auto wire = [](float left, float right) {
         WireTrace trace;
         trace.left = left;
         trace.right = right;
         return trace;
     };
-    WireWidths widths;
+    WireStroke widths;
     // A press has only its own measure.
     WireTrace first = wire(0.6f, 0.4f);
     widths.Settle(first);
@@ -228,6 +228,36 @@ TEST(WireWidths, KeepsAStrokeToItsNarrowerRecentWidthsAboutEachMeasuredCentre) {
         widths.Settle(wider);
     }
     EXPECT_FLOAT_EQ(wider.left + wider.right, 2.0f);
+}
+
+TEST(WireStroke, RefusesALineThatStraysFromWhereTheWireRanWhereverThePointerIs) {
+    // A level wire along picture row 50, seen from patches cut along it: in a patch (rows
+    // upwards) its normal is (0, 1), and its offset is how far the patch's centre lies below it.
+    auto levelWire = [](float offset) {
+        WireTrace trace;
+        trace.line = {0.0f, 1.0f, offset};
+        return trace;
+    };
+    WireStroke stroke;
+    for (int x = 10; x < 13; ++x)
+        EXPECT_TRUE(stroke.Follows(levelWire(0.0f), {x, 50, {}}));
+    // A dark seam three rows above the wire outvotes it in one patch.
+    EXPECT_FALSE(stroke.Follows(levelWire(3.0f), {13, 50, {}}));
+    // The pointer wanders two rows below the wire, which is found where it was.
+    EXPECT_TRUE(stroke.Follows(levelWire(2.0f), {14, 52, {}}));
+    EXPECT_TRUE(stroke.Follows(levelWire(0.5f), {15, 50, {}}));
+    // Seen across a patch the other way up, the same wire is the same line.
+    WireTrace turned;
+    turned.line = {0.0f, -1.0f, 0.0f};
+    EXPECT_TRUE(stroke.Follows(turned, {16, 50, {}}));
+    // Where the wire truly moves (a bend the straight lines miss), the stroke comes along
+    // once most of what it remembers is the new course.
+    int refused = 0;
+    for (int x = 17; x < 40; ++x)
+        refused += !stroke.Follows(levelWire(1.5f), {x, 50, {}});
+    EXPECT_GT(refused, 0);
+    EXPECT_LT(refused, 16);
+    EXPECT_TRUE(stroke.Follows(levelWire(1.5f), {40, 50, {}}));
 }
 
 TEST(RefinedWireRemoval, RefusesPatchesTooSmallOrEmpty) {
