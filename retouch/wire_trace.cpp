@@ -187,7 +187,7 @@ std::optional<WireLine> StrongestLine(const Valleys& valleys, float threshold, i
         }
         for (int j = first; j <= last; ++j) {
             // Past half a turn the same lines come again.
-            const int i = (j + kAngles) % kAngles;
+            const int i = j < 0 ? j + kAngles : (j >= kAngles ? j - kAngles : j);
             const float rho = dx * angles[i][0] + dy * angles[i][1];
             votes[static_cast<std::size_t>(i) * bins + static_cast<int>(rho + zero)] += weight;
         }
@@ -197,6 +197,12 @@ std::optional<WireLine> StrongestLine(const Valleys& valleys, float threshold, i
     WireLine line;
     const int limit = discRadius + 1;
     const int middle = bins / 2;
+    // Lines far from the pressed point count for less.
+    std::vector<float> nearness(2 * limit + 1);
+    for (int rho = -limit; rho <= limit; ++rho) {
+        const float far = rho / (0.2f * discRadius + 2.0f);
+        nearness[rho + limit] = 1.0f / (1.0f + far * far);
+    }
     for (int i = 0; i < kAngles; ++i) {
         if (hinted >= 0 && AngleDistance(i, hinted) > kStrokeSpread)
             continue;
@@ -204,8 +210,7 @@ std::optional<WireLine> StrongestLine(const Valleys& valleys, float threshold, i
         for (int rho = -limit; rho <= limit; ++rho) {
             const int b = middle + rho;
             const float sum = row[b - 1] + row[b] + row[b + 1];
-            const float far = rho / (0.2f * discRadius + 2.0f);
-            const float score = sum / (1.0f + far * far);
+            const float score = sum * nearness[rho + limit];
             if (score > best) {
                 best = score;
                 const float centroid = (row[b + 1] - row[b - 1]) / sum;

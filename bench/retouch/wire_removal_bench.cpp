@@ -62,10 +62,13 @@ void BM_RemoveWireRefined(benchmark::State& state) {
     }
 }
 
-// The refined step (at a drag position) against the defined one, alternating call by call so
-// that both see the same machine: this machine's speed drifts too much for separate runs.
+// The refined step (at a press or a drag position) against the defined one, alternating call
+// by call so that both see the same machine: this machine's speed drifts too much for
+// separate runs.
 void BM_RefinedOverDefined(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
+    const bool drag = state.range(1) != 0;
+    const StrokeDirection direction = drag ? StrokeDirection{4.0f, 1.0f} : StrokeDirection{};
     const CxImage wired = WiredPatch(size);
     WireJitterRandom random(1);
     WireStroke stroke;
@@ -81,7 +84,8 @@ void BM_RefinedOverDefined(benchmark::State& state) {
         timing.clear();
         patch.CopyFrom(wired);
         start = Clock::now();
-        benchmark::DoNotOptimize(RemoveWireRefined(patch, size / 2, random, {4.0f, 1.0f}, &stroke));
+        benchmark::DoNotOptimize(
+            RemoveWireRefined(patch, size / 2, random, direction, drag ? &stroke : nullptr));
         refined += Clock::now() - start;
     }
     const double n = static_cast<double>(state.iterations());
@@ -118,6 +122,9 @@ BENCHMARK(BM_RemoveWireRefined)
     ->ArgNames({"size", "drag"})
     ->ArgsProduct({{5, 25, 51}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RefinedOverDefined)->Arg(25)->Arg(51)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefinedOverDefined)
+    ->ArgNames({"size", "drag"})
+    ->ArgsProduct({{25, 51}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TeleaInpaint)->Arg(5)->Arg(25)->Arg(51)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
