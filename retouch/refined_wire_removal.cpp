@@ -13,7 +13,7 @@ constexpr float kSoftEdge = 0.5f;
 // A stroke remembers the lines found at this many positions; a line farther than kStray pixels
 // from most of them strays.
 constexpr std::size_t kRememberedLines = 16;
-constexpr float kStray = 1.0f;
+constexpr float kStray = 0.75f;
 // A stroke remembers the widths measured at this many positions, and takes the one this share
 // of them lies below.
 constexpr std::size_t kRememberedWidths = 32;

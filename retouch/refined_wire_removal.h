@@ -16,8 +16,8 @@
 //   takes one of the narrower of the stroke's recent measures.
 class WireStroke {
 public:
-    // Records the line found in the patch cut at `site`. False when it lies more than a pixel
-    // from most of the stroke's recent lines, once there are three.
+    // Records the line found in the patch cut at `site`. False when it lies more than three
+    // quarters of a pixel from most of the stroke's recent lines, once there are three.
     bool Follows(const WireTrace& wire, const PatchSite& site);
     // Records the wire's measured width and gives it the stroke's, about its measured centre.
     void Settle(WireTrace& wire);
