@@ -4,6 +4,7 @@
 // Prints the PSNR over the band within 6 pixels of the wire against the clean photograph, per
 // wire and as medians over the smooth and the textured photographs.
 //   bench_wire_quality [--size N] [--wires N] [--seed N] --smooth PHOTO... --textured PHOTO...
+// A PHOTO may be a part of a photograph: PHOTO@WxH+X+Y.
 #include "core/image_save.h"
 #include "retouch/patch.h"
 #include "retouch/refined_wire_removal.h"
@@ -228,12 +229,24 @@ struct Scores {
     std::vector<double> none, defined, refined, telea;
 };
 
-void Evaluate(const char* path, int size, int wires, std::uint32_t seed, Scores& scores) {
-    CxImage clean;
-    if (!clean.LoadFile(path)) {
-        std::fprintf(stderr, "cannot read %s\n", path);
+// A photograph, or a part of it given as PHOTO@WxH+X+Y (a patch of sky, say).
+CxImage LoadPhotograph(const std::string& argument) {
+    const std::size_t at = argument.find('@');
+    CxImage photograph;
+    int width = 0, height = 0, left = 0, top = 0;
+    if (!photograph.LoadFile(argument.substr(0, at)) ||
+        (at != std::string::npos &&
+         (std::sscanf(argument.c_str() + at + 1, "%dx%d+%d+%d", &width, &height, &left, &top) !=
+              4 ||
+          !photograph.CropTo(left, top, left + width, top + height, photograph)))) {
+        std::fprintf(stderr, "cannot read %s\n", argument.c_str());
         std::exit(1);
     }
+    return photograph;
+}
+
+void Evaluate(const char* path, int size, int wires, std::uint32_t seed, Scores& scores) {
+    CxImage clean = LoadPhotograph(path);
     if (clean.BitsPerPixel() != 24) { // gray photographs come as palette pictures
         CxImage colour;
         colour.Create(clean.Width(), clean.Height(), 24);
@@ -283,6 +296,8 @@ void Evaluate(const char* path, int size, int wires, std::uint32_t seed, Scores&
 }
 
 void PrintMedians(const char* set, const Scores& s) {
+    if (s.none.empty())
+        return;
     std::printf("%s medians: none %.2f  defined %.2f  refined %.2f  telea %.2f\n", set,
                 Median(s.none), Median(s.defined), Median(s.refined), Median(s.telea));
 }
