@@ -208,10 +208,14 @@ bool WireStroke::Follows(const WireTrace& wire, const PatchSite& site) {
                         -wire.line.ny};
     bool strays = false;
     if (lines_.size() >= 3) {
-        // Signed: most of the recent lines lie on one side of a stray line, or run through it.
+        // Signed, across this line: most of the recent lines lie on one side of a stray line,
+        // or run through it. (A line's normal may point either way.)
         std::vector<float> distances;
-        for (const SeenLine& line : lines_)
-            distances.push_back((seen.x - line.x) * line.nx + (seen.y - line.y) * line.ny);
+        for (const SeenLine& line : lines_) {
+            const float across = seen.nx * line.nx + seen.ny * line.ny < 0.0f ? -1.0f : 1.0f;
+            distances.push_back(across *
+                                ((seen.x - line.x) * line.nx + (seen.y - line.y) * line.ny));
+        }
         const auto middle = distances.begin() + static_cast<std::ptrdiff_t>(distances.size() / 2);
         std::nth_element(distances.begin(), middle, distances.end());
         strays = std::abs(*middle) > kStray;

@@ -258,6 +258,20 @@ TEST(WireStroke, RefusesALineThatStraysFromWhereTheWireRanWhereverThePointerIs) 
     EXPECT_GT(refused, 0);
     EXPECT_LT(refused, 16);
     EXPECT_TRUE(stroke.Follows(levelWire(1.5f), {40, 50, {}}));
+
+    // A line's normal may point either way; what counts is where the lines lie. Seen from
+    // patches centred on row 50: a level wire at picture row `row`, its normal up or down.
+    auto wireAtRow = [](int row, bool up) {
+        WireTrace trace;
+        trace.line = {0.0f, up ? 1.0f : -1.0f, up ? 50.0f - row : row - 50.0f};
+        return trace;
+    };
+    WireStroke wandering;
+    EXPECT_TRUE(wandering.Follows(wireAtRow(52, false), {10, 50, {}}));
+    EXPECT_TRUE(wandering.Follows(wireAtRow(50, true), {11, 50, {}}));
+    EXPECT_TRUE(wandering.Follows(wireAtRow(48, true), {12, 50, {}}));
+    // Two of the three lie two and four rows from this one.
+    EXPECT_FALSE(wandering.Follows(wireAtRow(48, true), {13, 50, {}}));
 }
 
 TEST(RefinedWireRemoval, RefusesPatchesTooSmallOrEmpty) {
