@@ -188,10 +188,10 @@ std::optional<WireTrace> WireIn(const CxImage& patch, int discRadius, StrokeDire
 } // namespace
 
 std::vector<PatchPixel> FindWireRefined(const CxImage& patch, int discRadius,
-                                        StrokeDirection direction, PatchBox inside) {
+                                        StrokeDirection direction, const PatchSite& site) {
     std::vector<PatchPixel> pixels;
     WirePlanes planes;
-    const auto wire = WireIn(patch, discRadius, direction, inside, planes);
+    const auto wire = WireIn(patch, discRadius, direction, site.inside, planes);
     if (!wire)
         return pixels;
     ForEachWirePixel(planes, *wire, Background(planes, *wire, discRadius), discRadius,

@@ -38,20 +38,19 @@ private:
 //
 // Works on the disc of radius `discRadius` around the patch's centre, and reads the whole
 // patch as context; pixels outside the disc are never changed. Where the patch reaches beyond
-// the picture, `inside` (or the site's) tells the pixels that come from it: the rest are
-// neither read for the wire nor changed.
+// the picture, `site` (where the patch was cut) tells the pixels that come from it: the rest
+// are neither read for the wire nor changed.
 
 // The disc pixels a refined removal would fill: those between the line's edges (where its
 // darkness falls to half), and those of its soft edges just beyond that are darker than the
 // background. Empty when no wire crosses the disc.
 std::vector<PatchPixel> FindWireRefined(const CxImage& patch, int discRadius,
-                                        StrokeDirection direction = {}, PatchBox inside = {});
+                                        StrokeDirection direction = {}, const PatchSite& site = {});
 
 // Fills the pixels FindWireRefined finds, interpolating each across the line from the
 // background beyond both of its edges, and gives them grain like the background's. Returns
 // false, the patch unchanged, when no wire crosses the disc or, along a stroke, the line found
-// strays from the wire its earlier positions found. `stroke` carries what they found, and
-// `site` says where the patch was cut.
+// strays from the wire its earlier positions found. `stroke` carries what they found.
 bool RemoveWireRefined(CxImage& patch, int discRadius, WireJitterRandom& random,
                        StrokeDirection direction = {}, WireStroke* stroke = nullptr,
                        const PatchSite& site = {});

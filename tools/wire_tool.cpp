@@ -131,7 +131,7 @@ std::vector<PicturePixel> WireTool::DetectionAt(int x, int y, int outlineSize) c
     ExtractPatch(picture, x, y, r, patch);
     const std::vector<PatchPixel> found =
         refined_ && mode_ == kWireRemove
-            ? FindWireRefined(patch, outlineSize / 2, {}, PatchInside(picture, x, y, r))
+            ? FindWireRefined(patch, outlineSize / 2, {}, {x, y, PatchInside(picture, x, y, r)})
             : FindWire(patch, 21, 4);
     const int side = 2 * r + 1;
     std::vector<PicturePixel> pixels;
