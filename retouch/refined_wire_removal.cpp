@@ -201,30 +201,35 @@ std::vector<PatchPixel> FindWireRefined(const CxImage& patch, int discRadius,
     return pixels;
 }
 
-bool WireStroke::Follows(const WireTrace& wire, const PatchSite& site) {
+WireStroke::SeenLine WireStroke::Seen(const WireTrace& wire, const PatchSite& site) {
     // The wire's centre beside the patch's centre; the picture's rows run down, the patch's up.
     const float t = wire.line.offset + wire.CentreAt(0.0f);
-    const SeenLine seen{site.x + t * wire.line.nx, site.y - t * wire.line.ny, wire.line.nx,
-                        -wire.line.ny};
-    bool strays = false;
-    if (lines_.size() >= 3) {
-        // Signed, across this line: most of the recent lines lie on one side of a stray line,
-        // or run through it. (A line's normal may point either way.)
-        std::vector<float> distances;
-        for (const SeenLine& line : lines_) {
-            const float across = seen.nx * line.nx + seen.ny * line.ny < 0.0f ? -1.0f : 1.0f;
-            distances.push_back(across *
-                                ((seen.x - line.x) * line.nx + (seen.y - line.y) * line.ny));
-        }
-        const auto middle = distances.begin() + static_cast<std::ptrdiff_t>(distances.size() / 2);
-        std::nth_element(distances.begin(), middle, distances.end());
-        strays = std::abs(*middle) > kStray;
+    return {site.x + t * wire.line.nx, site.y - t * wire.line.ny, wire.line.nx, -wire.line.ny};
+}
+
+bool WireStroke::Strays(const WireTrace& wire, const PatchSite& site) const {
+    if (lines_.size() < 3)
+        return false;
+    // Signed, across this line: most of the recent lines lie on one side of a stray line, or
+    // run through it. (A line's normal may point either way.)
+    const SeenLine seen = Seen(wire, site);
+    std::vector<float> distances;
+    for (const SeenLine& line : lines_) {
+        const float across = seen.nx * line.nx + seen.ny * line.ny < 0.0f ? -1.0f : 1.0f;
+        distances.push_back(across * ((seen.x - line.x) * line.nx + (seen.y - line.y) * line.ny));
     }
+    const auto middle = distances.begin() + static_cast<std::ptrdiff_t>(distances.size() / 2);
+    std::nth_element(distances.begin(), middle, distances.end());
+    return std::abs(*middle) > kStray;
+}
+
+bool WireStroke::Follows(const WireTrace& wire, const PatchSite& site) {
+    const bool strays = Strays(wire, site);
     // A stray line is remembered too: where the wire truly moves away from the stroke's course
     // (a bend the straight lines miss), the lines found there soon make most.
     if (lines_.size() == kRememberedLines)
         lines_.erase(lines_.begin());
-    lines_.push_back(seen);
+    lines_.push_back(Seen(wire, site));
     return !strays;
 }
 
@@ -247,6 +252,13 @@ bool RemoveWireRefined(CxImage& patch, int discRadius, WireJitterRandom& random,
     if (!wire)
         return false;
     if (stroke != nullptr) {
+        // Where a lighter wire crosses dark ground beside an edge, the dark strip between them
+        // reads as a dark line along the wire, off its course.
+        if (!wire->lighter && stroke->Strays(*wire, site)) {
+            if (auto lighter = TraceLighterWire(planes, discRadius, direction);
+                lighter && !stroke->Strays(*lighter, site))
+                wire = lighter;
+        }
         if (!stroke->Follows(*wire, site))
             return false;
         stroke->Settle(*wire);

@@ -19,6 +19,8 @@ public:
     // Records the line found in the patch cut at `site`. False when it lies more than three
     // quarters of a pixel from most of the stroke's recent lines, once there are three.
     bool Follows(const WireTrace& wire, const PatchSite& site);
+    // Whether that line lies that far from most of them.
+    bool Strays(const WireTrace& wire, const PatchSite& site) const;
     // Records the wire's measured width and gives it the stroke's, about its measured centre.
     void Settle(WireTrace& wire);
 
@@ -27,6 +29,7 @@ private:
     struct SeenLine {
         float x, y, nx, ny;
     };
+    static SeenLine Seen(const WireTrace& wire, const PatchSite& site);
     std::vector<SeenLine> lines_; // oldest first
     std::vector<float> widths_;   // oldest first
 };

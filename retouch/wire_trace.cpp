@@ -532,6 +532,11 @@ std::optional<WireTrace> TraceDarkWire(const WirePlanes& planes, int discRadius,
                       discRadius, showing);
 }
 
+// A patch wide enough for the valley probes and the cross profile, and a disc.
+bool Searchable(const WirePlanes& planes, int discRadius) {
+    return planes.side >= 2 * (kReach + kAcross) + 1 && discRadius >= 1;
+}
+
 } // namespace
 
 WirePlanes ReadWirePlanes(const CxImage& patch, PatchBox inside) {
@@ -551,13 +556,16 @@ WirePlanes ReadWirePlanes(const CxImage& patch, PatchBox inside) {
 
 std::optional<WireTrace> TraceWire(const WirePlanes& planes, int discRadius,
                                    StrokeDirection direction) {
-    if (planes.side < 2 * (kReach + kAcross) + 1 || discRadius < 1)
+    if (!Searchable(planes, discRadius))
         return std::nullopt;
     if (auto wire = TraceDarkWire(planes, discRadius, direction, kShowing))
         return wire;
-    // A dark wire crossing a darker background shows lighter than it. Along a stroke, which
-    // says where the wire runs, such a line is taken too when it shows nearly all along.
-    if (direction.dx == 0.0f && direction.dy == 0.0f)
+    return TraceLighterWire(planes, discRadius, direction);
+}
+
+std::optional<WireTrace> TraceLighterWire(const WirePlanes& planes, int discRadius,
+                                          StrokeDirection direction) {
+    if (!Searchable(planes, discRadius) || (direction.dx == 0.0f && direction.dy == 0.0f))
         return std::nullopt;
     // The search reads only the values: the colours are left out of the turned copy.
     WirePlanes turned;

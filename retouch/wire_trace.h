@@ -132,7 +132,11 @@ struct WireFrame {
 // The wire crossing the disc of `discRadius` around the patch's centre, read from the whole
 // patch; none when no thin dark line runs through it, steady enough along its length and
 // standing out of the background's grain. With the stroke's direction known only lines near
-// it are taken, and a line lighter than its background (a dark wire across darker ground)
-// when no darker one shows and it shows nearly all along.
+// it are taken, and when no darker line shows, the lighter one.
 std::optional<WireTrace> TraceWire(const WirePlanes& planes, int discRadius,
                                    StrokeDirection direction);
+
+// A dark wire crossing a darker background shows lighter than it. Along a stroke, which says
+// where the wire runs, such a line is taken when it shows nearly all along; none at a press.
+std::optional<WireTrace> TraceLighterWire(const WirePlanes& planes, int discRadius,
+                                          StrokeDirection direction);

@@ -286,6 +286,39 @@ TEST(WireTool, ARefinedDragFollowsTheWireItRunsAlongPastADarkerMast) {
     }
 }
 
+TEST(WireTool, ARefinedDragKeepsToALighterWireAcrossDarkGroundPastABrightEdge) {
+    // Dark ground crossed by a wire lighter than it along rows 30 and 31. From column 60 on, a
+    // bright coat comes down to row 23: the ground's strip between the coat and the wire then
+    // reads as a dark line along the wire.
+    constexpr Rgba kGround{25, 25, 28, 255};
+    constexpr Rgba kCoat{210, 200, 190, 255};
+    constexpr Rgba kGrayWire{75, 75, 80, 255};
+    auto clean = [&](int x, int y) { return x >= 60 && y <= 23 ? kCoat : kGround; };
+    CxImage wired = WirePicture(120, 60, -1);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 120; ++x)
+            Put(wired, x, y, y == 30 || y == 31 ? kGrayWire : clean(x, y));
+    RecordingDocument document;
+    document.OpenPicture(wired);
+    WireTool tool(document);
+    tool.SetRefined(true);
+    tool.SeedJitter(5);
+    tool.OnToolButtonDown(5, 30, 15);
+    for (int x = 6; x <= 115; ++x)
+        tool.OnToolMouseMove(x, 30, 15, true);
+    tool.OnToolButtonUp();
+    for (int x = 15; x <= 105; ++x) {
+        for (int y = 20; y <= 36; ++y) {
+            const Rgba now = At(document.Picture(), x, y);
+            if (x >= 60 && y <= 23) {
+                EXPECT_EQ(now, kCoat) << x << ", " << y;
+            } else {
+                EXPECT_LE(now.red, kGround.red + 12) << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST(WireTool, ARefinedPressWhereAWireLeavesThePictureRemovesItUpToTheEdge) {
     // Beyond the left and bottom edges the patch is mirrored, beyond the right and top ones
     // repeated: either way the wire seems to bend there. A wire along y = 10 + x / 2 leaves
