@@ -20,6 +20,12 @@ constexpr std::size_t kRememberedWidths = 32;
 constexpr float kWidthShare = 0.3f;
 // The wire's sides are read this far apart along it.
 constexpr float kSideStep = 0.5f;
+// Where no line is taken, a stroke expects the wire along the course of the lines it took at
+// no fewer than this many positions.
+constexpr std::size_t kCourseLines = 8;
+// There the wire's colour must be nearer the pixel's than either side's is, at this share of
+// the line's run through the disc.
+constexpr float kColourShowing = 0.5f;
 
 // The background at a pixel of the wire: read just beyond the fill's reach on both sides,
 // along the wire's normal through the pixel and a little along the wire too (which steadies
@@ -185,6 +191,48 @@ std::optional<WireTrace> WireIn(const CxImage& patch, int discRadius, StrokeDire
     return TraceWire(planes, discRadius, direction);
 }
 
+// The wire's colour: each channel's median along its centre through the disc.
+std::optional<Texel> CoreColour(const WirePlanes& planes, const WireTrace& wire, int discRadius) {
+    const WireFrame frame(wire.line, planes.side);
+    std::array<std::vector<float>, 4> channels;
+    for (int s = -discRadius; s <= discRadius; ++s) {
+        const float x = frame.X(s, wire.CentreAt(s));
+        const float y = frame.Y(s, wire.CentreAt(s));
+        if (!planes.Inside(x, y))
+            continue;
+        const Texel c = planes.Sample(x, y);
+        for (int i = 0; const float v : {c.red, c.green, c.blue, c.value})
+            channels[i++].push_back(v);
+    }
+    if (channels[0].empty())
+        return std::nullopt;
+    return Texel{Median(std::move(channels[0])), Median(std::move(channels[1])),
+                 Median(std::move(channels[2])), Median(std::move(channels[3]))};
+}
+
+float ColourDistance(const Texel& a, const Texel& b) {
+    return std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue);
+}
+
+// Whether `colour` shows along the wire's centre through the disc: nearer the pixel there than
+// the background beside the wire on either side is.
+bool ColourShows(const WirePlanes& planes, const WireTrace& wire, int discRadius,
+                 const Texel& colour) {
+    const WireFrame frame(wire.line, planes.side);
+    auto at = [&](int s, float t) { return planes.Sample(frame.X(s, t), frame.Y(s, t)); };
+    int steps = 0, shows = 0;
+    for (int s = -discRadius; s <= discRadius; ++s) {
+        if (!planes.Inside(frame.X(s, 0.0f), frame.Y(s, 0.0f)))
+            continue;
+        ++steps;
+        const Texel centre = at(s, 0.0f);
+        const float near = ColourDistance(centre, colour);
+        shows += near < ColourDistance(centre, at(s, -wire.left - 1.5f)) &&
+                 near < ColourDistance(centre, at(s, wire.right + 1.5f));
+    }
+    return shows > kColourShowing * steps;
+}
+
 } // namespace
 
 std::vector<PatchPixel> FindWireRefined(const CxImage& patch, int discRadius,
@@ -233,6 +281,62 @@ bool WireStroke::Follows(const WireTrace& wire, const PatchSite& site) {
     return !strays;
 }
 
+std::optional<WireTrace> WireStroke::Choose(std::optional<WireTrace> found,
+                                            const WirePlanes& planes, const PatchSite& site,
+                                            int discRadius, StrokeDirection direction) {
+    // Where a lighter wire crosses dark ground beside an edge, the dark strip between them
+    // reads as a dark line along the wire, off its course.
+    if (found && !found->lighter && Strays(*found, site)) {
+        if (auto lighter = TraceLighterWire(planes, discRadius, direction);
+            lighter && !Strays(*lighter, site))
+            found = lighter;
+    }
+    if (!found || !Follows(*found, site))
+        return Expected(planes, site, discRadius);
+    Settle(*found);
+    left_ = found->left;
+    right_ = found->right;
+    if (const auto colour = CoreColour(planes, *found, discRadius))
+        colour_ = colour_ ? *colour_ + 0.25f * (*colour - *colour_) : *colour;
+    if (taken_.size() == kRememberedLines)
+        taken_.erase(taken_.begin());
+    taken_.push_back(lines_.back());
+    return found;
+}
+
+std::optional<WireTrace> WireStroke::Expected(const WirePlanes& planes, const PatchSite& site,
+                                              int discRadius) {
+    if (taken_.size() < kCourseLines || !colour_)
+        return std::nullopt;
+    // The course: the line through the centres taken, or the last one's while they lie close
+    // together (the pointer barely moved).
+    float mx = 0.0f, my = 0.0f;
+    for (const SeenLine& line : taken_) {
+        mx += line.x / taken_.size();
+        my += line.y / taken_.size();
+    }
+    float xx = 0.0f, yy = 0.0f, xy = 0.0f;
+    for (const SeenLine& line : taken_) {
+        xx += (line.x - mx) * (line.x - mx);
+        yy += (line.y - my) * (line.y - my);
+        xy += (line.x - mx) * (line.y - my);
+    }
+    SeenLine course = taken_.back();
+    if (xx + yy >= 9.0f * taken_.size()) {
+        const float along = 0.5f * std::atan2(2.0f * xy, xx - yy);
+        course = {mx, my, -std::sin(along), std::cos(along)};
+    }
+    // In the patch, rows run up.
+    const WireLine line{course.nx, -course.ny,
+                        (course.x - site.x) * course.nx + (course.y - site.y) * course.ny};
+    if (std::abs(line.offset) > discRadius)
+        return std::nullopt;
+    WireTrace wire = WireAlong(planes, line, discRadius, left_, right_);
+    if (!ColourShows(planes, wire, discRadius, *colour_))
+        return std::nullopt;
+    return wire;
+}
+
 void WireStroke::Settle(WireTrace& wire) {
     if (widths_.size() == kRememberedWidths)
         widths_.erase(widths_.begin());
@@ -249,20 +353,10 @@ bool RemoveWireRefined(CxImage& patch, int discRadius, WireJitterRandom& random,
                        StrokeDirection direction, WireStroke* stroke, const PatchSite& site) {
     WirePlanes planes;
     auto wire = WireIn(patch, discRadius, direction, site.inside, planes);
+    if (stroke != nullptr && planes.side > 0)
+        wire = stroke->Choose(std::move(wire), planes, site, discRadius, direction);
     if (!wire)
         return false;
-    if (stroke != nullptr) {
-        // Where a lighter wire crosses dark ground beside an edge, the dark strip between them
-        // reads as a dark line along the wire, off its course.
-        if (!wire->lighter && stroke->Strays(*wire, site)) {
-            if (auto lighter = TraceLighterWire(planes, discRadius, direction);
-                lighter && !stroke->Strays(*lighter, site))
-                wire = lighter;
-        }
-        if (!stroke->Follows(*wire, site))
-            return false;
-        stroke->Settle(*wire);
-    }
     const Background background(planes, *wire, discRadius);
     bool changed = false;
     const bool palette = patch.IsPalette();

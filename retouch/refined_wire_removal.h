@@ -5,6 +5,7 @@
 #include "retouch/wire_removal.h"
 #include "retouch/wire_trace.h"
 
+#include <optional>
 #include <vector>
 
 // What a stroke's refined removals remember of the wire at its recent positions.
@@ -14,8 +15,18 @@
 // - Its width: a wire keeps its width along its length, while one patch's measure widens where
 //   dark texture lies beside the wire and seldom narrows below the wire's own. So each position
 //   takes one of the narrower of the stroke's recent measures.
+// - Its colour: where the wire runs along an edge or across ground as dark as itself, no line
+//   shows in the values, yet the wire's colour still does. There the wire is taken where the
+//   stroke's recent lines say it runs.
 class WireStroke {
 public:
+    // The wire to remove in the patch cut at `site` (read into `planes`), given the one found
+    // there, if any. None when the line found strays and the wire's colour does not show where
+    // the stroke expects it.
+    std::optional<WireTrace> Choose(std::optional<WireTrace> found, const WirePlanes& planes,
+                                    const PatchSite& site, int discRadius,
+                                    StrokeDirection direction);
+
     // Records the line found in the patch cut at `site`. False when it lies more than three
     // quarters of a pixel from most of the stroke's recent lines, once there are three.
     bool Follows(const WireTrace& wire, const PatchSite& site);
@@ -30,8 +41,16 @@ private:
         float x, y, nx, ny;
     };
     static SeenLine Seen(const WireTrace& wire, const PatchSite& site);
-    std::vector<SeenLine> lines_; // oldest first
-    std::vector<float> widths_;   // oldest first
+    // The wire along the course of the lines taken lately, where its colour shows; none when
+    // too few were taken.
+    std::optional<WireTrace> Expected(const WirePlanes& planes, const PatchSite& site,
+                                      int discRadius);
+
+    std::vector<SeenLine> lines_;      // every line found, oldest first
+    std::vector<SeenLine> taken_;      // the lines taken, oldest first
+    std::vector<float> widths_;        // oldest first
+    float left_ = 0.0f, right_ = 0.0f; // the edges of the last wire taken
+    std::optional<Texel> colour_;      // the wire's, along the lines taken
 };
 
 // The Wire tool's refined mode: it finds only the thin dark line that crosses the patch
@@ -51,9 +70,9 @@ std::vector<PatchPixel> FindWireRefined(const CxImage& patch, int discRadius,
                                         StrokeDirection direction = {}, const PatchSite& site = {});
 
 // Fills the pixels FindWireRefined finds, interpolating each across the line from the
-// background beyond both of its edges, and gives them grain like the background's. Returns
-// false, the patch unchanged, when no wire crosses the disc or, along a stroke, the line found
-// strays from the wire its earlier positions found. `stroke` carries what they found.
+// background beyond both of its edges, and gives them grain like the background's. Along a
+// stroke, which `stroke` carries, the wire is the one it chooses. Returns false, the patch
+// unchanged, when there is no wire to remove.
 bool RemoveWireRefined(CxImage& patch, int discRadius, WireJitterRandom& random,
                        StrokeDirection direction = {}, WireStroke* stroke = nullptr,
                        const PatchSite& site = {});

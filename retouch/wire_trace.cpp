@@ -122,14 +122,6 @@ float DepthQuantile(const Valleys& valleys, const PatchBox& inside, float q) {
     return 255.0f;
 }
 
-float Median(std::vector<float> values) {
-    if (values.empty())
-        return 0.0f;
-    const auto middle = values.begin() + values.size() / 2;
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
-
 // The angle index of a normal, 0..kAngles-1.
 int AngleIndex(float angle) {
     const int i = static_cast<int>(angle / std::numbers::pi_v<float> * kAngles + 0.5f);
@@ -378,10 +370,13 @@ bool MeasureWidth(const WirePlanes& planes, const WireFrame& frame, int length, 
         float previousDip = dip(0);
         for (int h = direction; std::abs(h) < kBins - kOuter; h += direction) {
             const float d = dip(h);
-            if (d <= 0.5f * deepest)
-                return (std::abs(h) - 1 +
-                        (previousDip - 0.5f * deepest) / std::max(previousDip - d, 1e-3f)) /
-                       kBinsPerPixel;
+            if (d <= 0.5f * deepest) {
+                // Between the bins; the centre's own bin may already lie above half the depth
+                // when the deepest is beside it.
+                const float between = std::clamp(
+                    (previousDip - 0.5f * deepest) / std::max(previousDip - d, 1e-3f), 0.0f, 1.0f);
+                return (std::abs(h) - 1 + between) / kBinsPerPixel;
+            }
             previousDip = d;
         }
         return float(kBins - kOuter - 1) / kBinsPerPixel;
@@ -539,6 +534,14 @@ bool Searchable(const WirePlanes& planes, int discRadius) {
 
 } // namespace
 
+float Median(std::vector<float> values) {
+    if (values.empty())
+        return 0.0f;
+    const auto middle = values.begin() + values.size() / 2;
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 WirePlanes ReadWirePlanes(const CxImage& patch, PatchBox inside) {
     WirePlanes planes;
     planes.side = patch.Width();
@@ -577,5 +580,15 @@ std::optional<WireTrace> TraceLighterWire(const WirePlanes& planes, int discRadi
     auto wire = TraceDarkWire(turned, discRadius, direction, kShowingLighter);
     if (wire)
         wire->lighter = true;
+    return wire;
+}
+
+WireTrace WireAlong(const WirePlanes& planes, const WireLine& line, int discRadius, float left,
+                    float right) {
+    WireTrace wire;
+    wire.line = line;
+    wire.left = left;
+    wire.right = right;
+    wire.noise = MeasureGrain(planes, WireFrame(line, planes.side), discRadius + 6, wire);
     return wire;
 }

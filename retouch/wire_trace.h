@@ -93,6 +93,9 @@ private:
     }
 };
 
+// The middle one of `values` (the upper of an even count); 0 when there are none.
+float Median(std::vector<float> values);
+
 // `inside` is clipped to the patch.
 WirePlanes ReadWirePlanes(const CxImage& patch, PatchBox inside = {});
 
@@ -140,3 +143,7 @@ std::optional<WireTrace> TraceWire(const WirePlanes& planes, int discRadius,
 // where the wire runs, such a line is taken when it shows nearly all along; none at a press.
 std::optional<WireTrace> TraceLighterWire(const WirePlanes& planes, int discRadius,
                                           StrokeDirection direction);
+
+// The wire taken to run along `line` with the given edges, and the background's grain beside it.
+WireTrace WireAlong(const WirePlanes& planes, const WireLine& line, int discRadius, float left,
+                    float right);

@@ -319,6 +319,66 @@ TEST(WireTool, ARefinedDragKeepsToALighterWireAcrossDarkGroundPastABrightEdge) {
     }
 }
 
+TEST(WireTool, ARefinedDragTakesTheWireAlongGroundAsDarkAsItselfByItsColour) {
+    // A gray wire along rows 30 and 31 across the sky. Between columns 45 and 85 it runs along
+    // the top of brown ground as dark as itself: there it shows as an edge, not as a line.
+    constexpr Rgba kBrown{45, 30, 15, 255};
+    constexpr Rgba kGrayWire{40, 40, 45, 255};
+    auto clean = [&](int x, int y) { return x >= 45 && x <= 85 && y >= 32 ? kBrown : kSky; };
+    CxImage wired = WirePicture(120, 60, -1);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 120; ++x)
+            Put(wired, x, y, y == 30 || y == 31 ? kGrayWire : clean(x, y));
+    RecordingDocument document;
+    document.OpenPicture(wired);
+    WireTool tool(document);
+    tool.SetRefined(true);
+    tool.SeedJitter(6);
+    tool.OnToolButtonDown(5, 30, 15);
+    for (int x = 6; x <= 115; ++x)
+        tool.OnToolMouseMove(x, 30, 15, true);
+    tool.OnToolButtonUp();
+    for (int x = 15; x <= 105; ++x) {
+        for (const int y : {30, 31})
+            EXPECT_GT(At(document.Picture(), x, y).red, kGrayWire.red + 30) << x << ", " << y;
+        for (int y = 20; y <= 40; ++y) {
+            if (y <= 27 || y >= 34) {
+                EXPECT_EQ(At(document.Picture(), x, y), clean(x, y)) << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST(WireTool, ARefinedDragPastAWiresEndChangesNothingBeyondIt) {
+    // Gray ground crossed by a wire along rows 30 and 31 that ends at column 60; beyond, the
+    // stroke runs on over small bright stones, which a fill along its course would wipe out.
+    constexpr Rgba kGround{130, 130, 130, 255};
+    constexpr Rgba kStone{200, 200, 190, 255};
+    CxImage wired = WirePicture(120, 60, -1);
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            const bool course = y == 30 || y == 31;
+            Put(wired, x, y, course && x <= 60 ? kWire : course && x % 5 == 0 ? kStone : kGround);
+        }
+    }
+    RecordingDocument document;
+    document.OpenPicture(wired);
+    WireTool tool(document);
+    tool.SetRefined(true);
+    tool.SeedJitter(7);
+    tool.OnToolButtonDown(5, 30, 15);
+    for (int x = 6; x <= 115; ++x)
+        tool.OnToolMouseMove(x, 30, 15, true);
+    tool.OnToolButtonUp();
+    // The last disc that the wire crosses is centred at most 7 pixels past its end.
+    for (int y = 0; y < 60; ++y)
+        for (int x = 60 + 2 * 7 + 1; x < 120; ++x)
+            EXPECT_EQ(At(document.Picture(), x, y), At(wired, x, y)) << x << ", " << y;
+    for (int x = 10; x <= 55; ++x)
+        for (const int y : {30, 31})
+            EXPECT_NEAR(At(document.Picture(), x, y).red, kGround.red, 8) << x << ", " << y;
+}
+
 TEST(WireTool, ARefinedPressWhereAWireLeavesThePictureRemovesItUpToTheEdge) {
     // Beyond the left and bottom edges the patch is mirrored, beyond the right and top ones
     // repeated: either way the wire seems to bend there. A wire along y = 10 + x / 2 leaves
