@@ -10,9 +10,10 @@ namespace {
 // How far beyond the wire's half-depth edges the fill reaches into its soft edges, where a
 // pixel is darker than the background; the background is read just beyond that.
 constexpr float kSoftEdge = 0.5f;
-// A stroke remembers the lines found at this many positions; a line farther than kStray pixels
-// from most of them strays.
+// A stroke remembers the lines found at this many positions, no farther than kRememberedReach
+// pixels from the pointer; a line farther than kStray pixels from most of them strays.
 constexpr std::size_t kRememberedLines = 16;
+constexpr float kRememberedReach = 24.0f;
 constexpr float kStray = 0.75f;
 // A stroke remembers the widths measured at this many positions, and takes the one this share
 // of them lies below.
@@ -271,7 +272,18 @@ bool WireStroke::Strays(const WireTrace& wire, const PatchSite& site) const {
     return std::abs(*middle) > kStray;
 }
 
+void WireStroke::Forget(const PatchSite& site) {
+    // A line's small error of angle grows with the distance: lines seen far back along a fast
+    // stroke (whose positions lie far apart) no longer judge a new one. (The course where the
+    // wire no longer shows is still drawn through the centres taken.)
+    auto far = [&](const SeenLine& line) {
+        return std::hypot(line.x - site.x, line.y - site.y) > kRememberedReach;
+    };
+    std::erase_if(lines_, far);
+}
+
 bool WireStroke::Follows(const WireTrace& wire, const PatchSite& site) {
+    Forget(site);
     const bool strays = Strays(wire, site);
     // A stray line is remembered too: where the wire truly moves away from the stroke's course
     // (a bend the straight lines miss), the lines found there soon make most.

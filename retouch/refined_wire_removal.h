@@ -28,7 +28,8 @@ public:
                                     StrokeDirection direction);
 
     // Records the line found in the patch cut at `site`. False when it lies more than three
-    // quarters of a pixel from most of the stroke's recent lines, once there are three.
+    // quarters of a pixel from most of the stroke's recent lines, once there are three. Lines
+    // seen far from `site` are forgotten.
     bool Follows(const WireTrace& wire, const PatchSite& site);
     // Whether that line lies that far from most of them.
     bool Strays(const WireTrace& wire, const PatchSite& site) const;
@@ -41,6 +42,7 @@ private:
         float x, y, nx, ny;
     };
     static SeenLine Seen(const WireTrace& wire, const PatchSite& site);
+    void Forget(const PatchSite& site);
     // The wire along the course of the lines taken lately, where its colour shows; none when
     // too few were taken.
     std::optional<WireTrace> Expected(const WirePlanes& planes, const PatchSite& site,

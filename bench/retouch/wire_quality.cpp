@@ -113,7 +113,11 @@ std::vector<std::array<int, 2>> StrokeAlong(const WireShape& wire, int width, in
         if (positions.empty() || positions.back() != std::array<int, 2>{x, y})
             positions.push_back({x, y});
     }
-    return positions;
+    static const int every = getenv("EVERY") ? atoi(getenv("EVERY")) : 1;
+    std::vector<std::array<int, 2>> sparse;
+    for (std::size_t i = 0; i < positions.size(); i += every)
+        sparse.push_back(positions[i]);
+    return sparse;
 }
 
 enum class Mode { Defined, Refined };

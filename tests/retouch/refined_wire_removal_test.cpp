@@ -259,6 +259,14 @@ TEST(WireStroke, RefusesALineThatStraysFromWhereTheWireRanWhereverThePointerIs) 
     EXPECT_LT(refused, 16);
     EXPECT_TRUE(stroke.Follows(levelWire(1.5f), {40, 50, {}}));
 
+    // A fast stroke's positions lie far apart. A line seen some 20 pixels back still counts,
+    // one seen 30 pixels back no longer does: its angle may have been a little off.
+    WireStroke fast;
+    for (const int x : {10, 12, 14})
+        EXPECT_TRUE(fast.Follows(levelWire(0.0f), {x, 50, {}}));
+    EXPECT_FALSE(fast.Follows(levelWire(2.0f), {34, 50, {}}));
+    EXPECT_TRUE(fast.Follows(levelWire(2.0f), {44, 50, {}}));
+
     // A line's normal may point either way; what counts is where the lines lie. Seen from
     // patches centred on row 50: a level wire at picture row `row`, its normal up or down.
     auto wireAtRow = [](int row, bool up) {
