@@ -3,8 +3,10 @@
 // drawn across photographs; each is removed by one stroke along it, as the tool runs one.
 // Prints the PSNR over the band within 6 pixels of the wire against the clean photograph, per
 // wire and as medians over the smooth and the textured photographs.
-//   bench_wire_quality [--size N] [--wires N] [--seed N] --smooth PHOTO... --textured PHOTO...
-// A PHOTO may be a part of a photograph: PHOTO@WxH+X+Y.
+//   bench_wire_quality [--size N] [--wires N] [--every N] [--seed N] --smooth PHOTO...
+//                      --textured PHOTO...
+// A PHOTO may be a part of a photograph: PHOTO@WxH+X+Y. With --every N the stroke reports
+// only every Nth pixel along the wire, as a fast drag does.
 #include "core/image_save.h"
 #include "retouch/patch.h"
 #include "retouch/refined_wire_removal.h"
@@ -102,8 +104,9 @@ CxImage DrawWire(const CxImage& clean, const WireShape& wire, const std::vector<
     return wired;
 }
 
-// The stroke's positions: the wire's points rounded, each once, in order.
-std::vector<std::array<int, 2>> StrokeAlong(const WireShape& wire, int width, int height) {
+// The stroke's positions: the wire's points rounded, each once, in order; every `every`th.
+std::vector<std::array<int, 2>> StrokeAlong(const WireShape& wire, int width, int height,
+                                            int every) {
     std::vector<std::array<int, 2>> positions;
     for (const Point p : wire.curve) {
         const int x = static_cast<int>(std::lround(p.x));
@@ -113,11 +116,11 @@ std::vector<std::array<int, 2>> StrokeAlong(const WireShape& wire, int width, in
         if (positions.empty() || positions.back() != std::array<int, 2>{x, y})
             positions.push_back({x, y});
     }
-    static const int every = getenv("EVERY") ? atoi(getenv("EVERY")) : 1;
-    std::vector<std::array<int, 2>> sparse;
+    // A fast drag reports only every few of them.
+    std::vector<std::array<int, 2>> reported;
     for (std::size_t i = 0; i < positions.size(); i += every)
-        sparse.push_back(positions[i]);
-    return sparse;
+        reported.push_back(positions[i]);
+    return reported;
 }
 
 enum class Mode { Defined, Refined };
@@ -249,7 +252,14 @@ CxImage LoadPhotograph(const std::string& argument) {
     return photograph;
 }
 
-void Evaluate(const char* path, int size, int wires, std::uint32_t seed, Scores& scores) {
+struct Options {
+    int size = 15;
+    int wires = 4;
+    int every = 1;
+    std::uint32_t seed = 0;
+};
+
+void Evaluate(const char* path, const Options& options, Scores& scores) {
     CxImage clean = LoadPhotograph(path);
     if (clean.BitsPerPixel() != 24) { // gray photographs come as palette pictures
         CxImage colour;
@@ -263,17 +273,18 @@ void Evaluate(const char* path, int size, int wires, std::uint32_t seed, Scores&
     // wires anywhere.
     const char* slash = std::strrchr(path, '/');
     std::mt19937 random(
-        static_cast<std::uint32_t>(std::hash<std::string>{}(slash ? slash + 1 : path)) ^ seed);
-    for (int i = 0; i < wires; ++i) {
+        static_cast<std::uint32_t>(std::hash<std::string>{}(slash ? slash + 1 : path)) ^
+        options.seed);
+    for (int i = 0; i < options.wires; ++i) {
         const WireShape wire = RandomWire(clean.Width(), clean.Height(), random);
         const auto distance = DistanceToWire(wire, clean.Width(), clean.Height(), 7.0);
         std::vector<std::uint8_t> trueMask;
         const CxImage wired = DrawWire(clean, wire, distance, trueMask);
-        const auto positions = StrokeAlong(wire, clean.Width(), clean.Height());
+        const auto positions = StrokeAlong(wire, clean.Width(), clean.Height(), options.every);
         const double none = BandPsnr(wired, clean, distance);
         const double defined =
-            BandPsnr(Stroke(wired, positions, size, Mode::Defined), clean, distance);
-        const CxImage refinedResult = Stroke(wired, positions, size, Mode::Refined);
+            BandPsnr(Stroke(wired, positions, options.size, Mode::Defined), clean, distance);
+        const CxImage refinedResult = Stroke(wired, positions, options.size, Mode::Refined);
         const double refined = BandPsnr(refinedResult, clean, distance);
         if (const char* dump = std::getenv("WIRE_QUALITY_DUMP")) {
             const std::string stem = std::string(dump) + "/" + std::to_string(scores.none.size());
@@ -309,28 +320,28 @@ void PrintMedians(const char* set, const Scores& s) {
 } // namespace
 
 int main(int argc, char** argv) {
-    int size = 15;
-    int wires = 4;
-    std::uint32_t seed = 0;
+    Options options;
     Scores smooth, textured;
     Scores* set = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "--size" && i + 1 < argc)
-            size = std::atoi(argv[++i]);
+            options.size = std::atoi(argv[++i]);
         else if (word == "--wires" && i + 1 < argc)
-            wires = std::atoi(argv[++i]);
+            options.wires = std::atoi(argv[++i]);
+        else if (word == "--every" && i + 1 < argc)
+            options.every = std::max(1, std::atoi(argv[++i]));
         else if (word == "--seed" && i + 1 < argc)
-            seed = static_cast<std::uint32_t>(std::atoi(argv[++i]));
+            options.seed = static_cast<std::uint32_t>(std::atoi(argv[++i]));
         else if (word == "--smooth")
             set = &smooth;
         else if (word == "--textured")
             set = &textured;
         else if (set != nullptr)
-            Evaluate(argv[i], size, wires, seed, *set);
+            Evaluate(argv[i], options, *set);
         else {
-            std::fprintf(stderr, "usage: bench_wire_quality [--size N] [--wires N] [--seed N] "
-                                 "--smooth PHOTO... --textured PHOTO...\n");
+            std::fprintf(stderr, "usage: bench_wire_quality [--size N] [--wires N] [--every N] "
+                                 "[--seed N] --smooth PHOTO... --textured PHOTO...\n");
             return 2;
         }
     }
