@@ -256,41 +256,33 @@ WireStroke::SeenLine WireStroke::Seen(const WireTrace& wire, const PatchSite& si
     return {site.x + t * wire.line.nx, site.y - t * wire.line.ny, wire.line.nx, -wire.line.ny};
 }
 
+bool WireStroke::Near(const SeenLine& line, const PatchSite& site) {
+    return std::hypot(line.x - site.x, line.y - site.y) <= kRememberedReach;
+}
+
 bool WireStroke::Strays(const WireTrace& wire, const PatchSite& site) const {
-    if (lines_.size() < 3)
-        return false;
     // Signed, across this line: most of the recent lines lie on one side of a stray line, or
     // run through it. (A line's normal may point either way.)
     const SeenLine seen = Seen(wire, site);
     std::vector<float> distances;
     for (const SeenLine& line : lines_) {
+        if (!Near(line, site))
+            continue;
         const float across = seen.nx * line.nx + seen.ny * line.ny < 0.0f ? -1.0f : 1.0f;
         distances.push_back(across * ((seen.x - line.x) * line.nx + (seen.y - line.y) * line.ny));
     }
+    if (distances.size() < 3)
+        return false;
     const auto middle = distances.begin() + static_cast<std::ptrdiff_t>(distances.size() / 2);
     std::nth_element(distances.begin(), middle, distances.end());
     return std::abs(*middle) > kStray;
 }
 
-void WireStroke::Forget(const PatchSite& site) {
-    // A line's small error of angle grows with the distance: lines seen far back along a fast
-    // stroke (whose positions lie far apart) no longer judge a new one. (The course where the
-    // wire no longer shows is still drawn through the centres taken.)
-    auto far = [&](const SeenLine& line) {
-        return std::hypot(line.x - site.x, line.y - site.y) > kRememberedReach;
-    };
-    std::erase_if(lines_, far);
-}
-
-bool WireStroke::Follows(const WireTrace& wire, const PatchSite& site) {
-    Forget(site);
-    const bool strays = Strays(wire, site);
-    // A stray line is remembered too: where the wire truly moves away from the stroke's course
-    // (a bend the straight lines miss), the lines found there soon make most.
+void WireStroke::Remember(const WireTrace& wire, const PatchSite& site) {
+    std::erase_if(lines_, [&](const SeenLine& line) { return !Near(line, site); });
     if (lines_.size() == kRememberedLines)
         lines_.erase(lines_.begin());
     lines_.push_back(Seen(wire, site));
-    return !strays;
 }
 
 std::optional<WireTrace> WireStroke::Choose(std::optional<WireTrace> found,
@@ -303,17 +295,25 @@ std::optional<WireTrace> WireStroke::Choose(std::optional<WireTrace> found,
             lighter && !Strays(*lighter, site))
             found = lighter;
     }
-    if (!found || !Follows(*found, site))
-        return Expected(planes, site, discRadius);
-    Settle(*found);
-    left_ = found->left;
-    right_ = found->right;
-    if (const auto colour = CoreColour(planes, *found, discRadius))
-        colour_ = colour_ ? *colour_ + 0.25f * (*colour - *colour_) : *colour;
-    if (taken_.size() == kRememberedLines)
-        taken_.erase(taken_.begin());
-    taken_.push_back(lines_.back());
-    return found;
+    if (found && !Strays(*found, site)) {
+        Remember(*found, site);
+        Settle(*found);
+        left_ = found->left;
+        right_ = found->right;
+        if (const auto colour = CoreColour(planes, *found, discRadius))
+            colour_ = colour_ ? *colour_ + 0.25f * (*colour - *colour_) : *colour;
+        if (taken_.size() == kRememberedLines)
+            taken_.erase(taken_.begin());
+        taken_.push_back(lines_.back());
+        return found;
+    }
+    // Where the wire's colour shows along the course, the course is remembered. Elsewhere the
+    // stray line is: where the wire truly moves away from the stroke's course (a bend the
+    // straight lines miss), the lines found there soon make most.
+    auto expected = Expected(planes, site, discRadius);
+    if (expected || found)
+        Remember(expected ? *expected : *found, site);
+    return expected;
 }
 
 std::optional<WireTrace> WireStroke::Expected(const WirePlanes& planes, const PatchSite& site,

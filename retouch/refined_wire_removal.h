@@ -27,12 +27,12 @@ public:
                                     const PatchSite& site, int discRadius,
                                     StrokeDirection direction);
 
-    // Records the line found in the patch cut at `site`. False when it lies more than three
-    // quarters of a pixel from most of the stroke's recent lines, once there are three. Lines
-    // seen far from `site` are forgotten.
-    bool Follows(const WireTrace& wire, const PatchSite& site);
-    // Whether that line lies that far from most of them.
+    // Whether the line found in the patch cut at `site` lies more than three quarters of a
+    // pixel from most of the lines the stroke remembers, once there are three near `site`.
     bool Strays(const WireTrace& wire, const PatchSite& site) const;
+    // Remembers that line, and forgets those seen far from `site`: an old line's small error of
+    // angle grows with the distance, and a fast stroke's positions lie far apart.
+    void Remember(const WireTrace& wire, const PatchSite& site);
     // Records the wire's measured width and gives it the stroke's, about its measured centre.
     void Settle(WireTrace& wire);
 
@@ -42,13 +42,13 @@ private:
         float x, y, nx, ny;
     };
     static SeenLine Seen(const WireTrace& wire, const PatchSite& site);
-    void Forget(const PatchSite& site);
+    static bool Near(const SeenLine& line, const PatchSite& site);
     // The wire along the course of the lines taken lately, where its colour shows; none when
     // too few were taken.
     std::optional<WireTrace> Expected(const WirePlanes& planes, const PatchSite& site,
                                       int discRadius);
 
-    std::vector<SeenLine> lines_;      // every line found, oldest first
+    std::vector<SeenLine> lines_;      // the lines remembered, oldest first
     std::vector<SeenLine> taken_;      // the lines taken, oldest first
     std::vector<float> widths_;        // oldest first
     float left_ = 0.0f, right_ = 0.0f; // the edges of the last wire taken

@@ -321,10 +321,16 @@ TEST(WireTool, ARefinedDragKeepsToALighterWireAcrossDarkGroundPastABrightEdge) {
 
 TEST(WireTool, ARefinedDragTakesTheWireAlongGroundAsDarkAsItselfByItsColour) {
     // A gray wire along rows 30 and 31 across the sky. Between columns 45 and 85 it runs along
-    // the top of brown ground as dark as itself: there it shows as an edge, not as a line.
+    // the top of brown ground as dark as itself: there it shows as an edge, not as a line, while
+    // a dark seam runs along it four rows above.
     constexpr Rgba kBrown{45, 30, 15, 255};
+    constexpr Rgba kSeam{20, 20, 25, 255};
     constexpr Rgba kGrayWire{40, 40, 45, 255};
-    auto clean = [&](int x, int y) { return x >= 45 && x <= 85 && y >= 32 ? kBrown : kSky; };
+    auto clean = [&](int x, int y) {
+        if (x < 45 || x > 85)
+            return kSky;
+        return y >= 32 ? kBrown : y == 26 || y == 27 ? kSeam : kSky;
+    };
     CxImage wired = WirePicture(120, 60, -1);
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 120; ++x)
