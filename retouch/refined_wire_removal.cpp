@@ -25,8 +25,10 @@ constexpr float kSideStep = 0.5f;
 // no fewer than this many positions.
 constexpr std::size_t kCourseLines = 8;
 // There the wire's colour must be nearer the pixel's than either side's is, at this share of
-// the line's run through the disc.
+// the line's run through the disc. A line found no farther than kCourseNear pixels from that
+// course is taken to be the wire itself.
 constexpr float kColourShowing = 0.5f;
+constexpr float kCourseNear = 1.0f;
 
 // The background at a pixel of the wire: read just beyond the fill's reach on both sides,
 // along the wire's normal through the pixel and a little along the wire too (which steadies
@@ -256,6 +258,10 @@ WireStroke::SeenLine WireStroke::Seen(const WireTrace& wire, const PatchSite& si
     return {site.x + t * wire.line.nx, site.y - t * wire.line.ny, wire.line.nx, -wire.line.ny};
 }
 
+float WireStroke::Apart(const SeenLine& seen, const SeenLine& line) {
+    return std::abs((seen.x - line.x) * line.nx + (seen.y - line.y) * line.ny);
+}
+
 bool WireStroke::Near(const SeenLine& line, const PatchSite& site) {
     return std::hypot(line.x - site.x, line.y - site.y) <= kRememberedReach;
 }
@@ -307,12 +313,16 @@ std::optional<WireTrace> WireStroke::Choose(std::optional<WireTrace> found,
         taken_.push_back(lines_.back());
         return found;
     }
-    // Where the wire's colour shows along the course, the course is remembered. Elsewhere the
-    // stray line is: where the wire truly moves away from the stroke's course (a bend the
+    // Where the wire's colour shows along the course, the course is remembered, unless the line
+    // found lies within a pixel of it: then the stroke's memory has drifted off the wire a
+    // little, and the line found brings it back. Where the colour does not show, the stray line
+    // is remembered: where the wire truly moves away from the stroke's course (a bend the
     // straight lines miss), the lines found there soon make most.
     auto expected = Expected(planes, site, discRadius);
-    if (expected || found)
-        Remember(expected ? *expected : *found, site);
+    if (expected && !(found && Apart(Seen(*found, site), Seen(*expected, site)) <= kCourseNear))
+        Remember(*expected, site);
+    else if (found)
+        Remember(*found, site);
     return expected;
 }
 

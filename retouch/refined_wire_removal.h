@@ -43,6 +43,8 @@ private:
     };
     static SeenLine Seen(const WireTrace& wire, const PatchSite& site);
     static bool Near(const SeenLine& line, const PatchSite& site);
+    // How far the point of `seen` lies from `line`, across it.
+    static float Apart(const SeenLine& seen, const SeenLine& line);
     // The wire along the course of the lines taken lately, where its colour shows; none when
     // too few were taken.
     std::optional<WireTrace> Expected(const WirePlanes& planes, const PatchSite& site,
