@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -286,20 +287,18 @@ TEST(WireTool, ARefinedDragFollowsTheWireItRunsAlongPastADarkerMast) {
     }
 }
 
-TEST(WireTool, ARefinedDragKeepsToALighterWireAcrossDarkGroundPastABrightEdge) {
-    // Dark ground crossed by a wire lighter than it along rows 30 and 31. From column 60 on, a
-    // bright coat comes down to row 23: the ground's strip between the coat and the wire then
-    // reads as a dark line along the wire.
-    constexpr Rgba kGround{25, 25, 28, 255};
-    constexpr Rgba kCoat{210, 200, 190, 255};
-    constexpr Rgba kGrayWire{75, 75, 80, 255};
-    auto clean = [&](int x, int y) { return x >= 60 && y <= 23 ? kCoat : kGround; };
-    CxImage wired = WirePicture(120, 60, -1);
+// A 120 x 60 picture painted by `paint`, and the same after a refined drag along row 30 from
+// column 5 to column 115.
+struct Dragged {
+    CxImage before, after;
+};
+Dragged RefinedDragAlongRow30(const std::function<Rgba(int x, int y)>& paint) {
+    CxImage picture = WirePicture(120, 60, -1);
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 120; ++x)
-            Put(wired, x, y, y == 30 || y == 31 ? kGrayWire : clean(x, y));
+            Put(picture, x, y, paint(x, y));
     RecordingDocument document;
-    document.OpenPicture(wired);
+    document.OpenPicture(picture);
     WireTool tool(document);
     tool.SetRefined(true);
     tool.SeedJitter(5);
@@ -307,9 +306,22 @@ TEST(WireTool, ARefinedDragKeepsToALighterWireAcrossDarkGroundPastABrightEdge) {
     for (int x = 6; x <= 115; ++x)
         tool.OnToolMouseMove(x, 30, 15, true);
     tool.OnToolButtonUp();
+    return {picture, document.Picture()};
+}
+
+TEST(WireTool, ARefinedDragKeepsToALighterWireAcrossDarkGroundPastABrightEdge) {
+    // Dark ground crossed by a wire lighter than it along rows 30 and 31. From column 60 on, a
+    // bright coat comes down to row 23: the ground's strip between the coat and the wire then
+    // reads as a dark line along the wire.
+    constexpr Rgba kGround{25, 25, 28, 255};
+    constexpr Rgba kCoat{210, 200, 190, 255};
+    constexpr Rgba kGrayWire{75, 75, 80, 255};
+    const Dragged dragged = RefinedDragAlongRow30([&](int x, int y) {
+        return y == 30 || y == 31 ? kGrayWire : x >= 60 && y <= 23 ? kCoat : kGround;
+    });
     for (int x = 15; x <= 105; ++x) {
         for (int y = 20; y <= 36; ++y) {
-            const Rgba now = At(document.Picture(), x, y);
+            const Rgba now = At(dragged.after, x, y);
             if (x >= 60 && y <= 23) {
                 EXPECT_EQ(now, kCoat) << x << ", " << y;
             } else {
@@ -331,25 +343,14 @@ TEST(WireTool, ARefinedDragTakesTheWireAlongGroundAsDarkAsItselfByItsColour) {
             return kSky;
         return y >= 32 ? kBrown : y == 26 || y == 27 ? kSeam : kSky;
     };
-    CxImage wired = WirePicture(120, 60, -1);
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 120; ++x)
-            Put(wired, x, y, y == 30 || y == 31 ? kGrayWire : clean(x, y));
-    RecordingDocument document;
-    document.OpenPicture(wired);
-    WireTool tool(document);
-    tool.SetRefined(true);
-    tool.SeedJitter(6);
-    tool.OnToolButtonDown(5, 30, 15);
-    for (int x = 6; x <= 115; ++x)
-        tool.OnToolMouseMove(x, 30, 15, true);
-    tool.OnToolButtonUp();
+    const Dragged dragged = RefinedDragAlongRow30(
+        [&](int x, int y) { return y == 30 || y == 31 ? kGrayWire : clean(x, y); });
     for (int x = 15; x <= 105; ++x) {
         for (const int y : {30, 31})
-            EXPECT_GT(At(document.Picture(), x, y).red, kGrayWire.red + 30) << x << ", " << y;
+            EXPECT_GT(At(dragged.after, x, y).red, kGrayWire.red + 30) << x << ", " << y;
         for (int y = 20; y <= 40; ++y) {
             if (y <= 27 || y >= 34) {
-                EXPECT_EQ(At(document.Picture(), x, y), clean(x, y)) << x << ", " << y;
+                EXPECT_EQ(At(dragged.after, x, y), clean(x, y)) << x << ", " << y;
             }
         }
     }
@@ -360,29 +361,17 @@ TEST(WireTool, ARefinedDragPastAWiresEndChangesNothingBeyondIt) {
     // stroke runs on over small bright stones, which a fill along its course would wipe out.
     constexpr Rgba kGround{130, 130, 130, 255};
     constexpr Rgba kStone{200, 200, 190, 255};
-    CxImage wired = WirePicture(120, 60, -1);
-    for (int y = 0; y < 60; ++y) {
-        for (int x = 0; x < 120; ++x) {
-            const bool course = y == 30 || y == 31;
-            Put(wired, x, y, course && x <= 60 ? kWire : course && x % 5 == 0 ? kStone : kGround);
-        }
-    }
-    RecordingDocument document;
-    document.OpenPicture(wired);
-    WireTool tool(document);
-    tool.SetRefined(true);
-    tool.SeedJitter(7);
-    tool.OnToolButtonDown(5, 30, 15);
-    for (int x = 6; x <= 115; ++x)
-        tool.OnToolMouseMove(x, 30, 15, true);
-    tool.OnToolButtonUp();
+    const Dragged dragged = RefinedDragAlongRow30([&](int x, int y) {
+        const bool course = y == 30 || y == 31;
+        return course && x <= 60 ? kWire : course && x % 5 == 0 ? kStone : kGround;
+    });
     // The last disc that the wire crosses is centred at most 7 pixels past its end.
     for (int y = 0; y < 60; ++y)
         for (int x = 60 + 2 * 7 + 1; x < 120; ++x)
-            EXPECT_EQ(At(document.Picture(), x, y), At(wired, x, y)) << x << ", " << y;
+            EXPECT_EQ(At(dragged.after, x, y), At(dragged.before, x, y)) << x << ", " << y;
     for (int x = 10; x <= 55; ++x)
         for (const int y : {30, 31})
-            EXPECT_NEAR(At(document.Picture(), x, y).red, kGround.red, 8) << x << ", " << y;
+            EXPECT_NEAR(At(dragged.after, x, y).red, kGround.red, 8) << x << ", " << y;
 }
 
 TEST(WireTool, ARefinedPressWhereAWireLeavesThePictureRemovesItUpToTheEdge) {
