@@ -294,14 +294,17 @@ void WireStroke::Remember(const WireTrace& wire, const PatchSite& site) {
 std::optional<WireTrace> WireStroke::Choose(std::optional<WireTrace> found,
                                             const WirePlanes& planes, const PatchSite& site,
                                             int discRadius, StrokeDirection direction) {
+    bool strays = found && Strays(*found, site);
     // Where a lighter wire crosses dark ground beside an edge, the dark strip between them
     // reads as a dark line along the wire, off its course.
-    if (found && !found->lighter && Strays(*found, site)) {
+    if (strays && !found->lighter) {
         if (auto lighter = TraceLighterWire(planes, discRadius, direction);
-            lighter && !Strays(*lighter, site))
+            lighter && !Strays(*lighter, site)) {
             found = lighter;
+            strays = false;
+        }
     }
-    if (found && !Strays(*found, site)) {
+    if (found && !strays) {
         Remember(*found, site);
         Settle(*found);
         left_ = found->left;
