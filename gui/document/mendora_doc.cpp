@@ -8,7 +8,6 @@
 #include "gui/document/document_frame.h"
 #include "gui/document/save_options_dlg.h"
 #include "gui/document/user_dialogs.h"
-#include "gui/view/cx_view.h"
 
 #include <QApplication>
 #include <QDir>
@@ -142,9 +141,7 @@ void CMendoraDoc::DeleteContents() {
         frame_->EndToolWork();
     }
     ClosePicture();
-    if (CxView* view = FirstView()) {
-        view->AttachImage(nullptr);
-    }
+    UpdateAllViews(nullptr, kHintNewPicture);
     if (frame_ != nullptr) {
         frame_->SetCaption(applicationTitle_);
     }
@@ -190,9 +187,7 @@ bool CMendoraDoc::OnOpenDocument(const QString& path) {
             return false;
         }
         OpenPicture(std::move(picture));
-        if (CxView* view = FirstView()) {
-            ShowPicture(*view);
-        }
+        UpdateAllViews(nullptr, kHintNewPicture);
     }
     title_ = DisplayName(path);
     if (frame_ != nullptr) {
@@ -200,22 +195,6 @@ bool CMendoraDoc::OnOpenDocument(const QString& path) {
     }
     SetPathName(path);
     return true;
-}
-
-void CMendoraDoc::ShowPicture(CxView& view) {
-    if (!options_.IsFitImageWhenOpen) {
-        view.AttachImage(&Picture());
-        view.viewport()->update();
-        return;
-    }
-    // Fitting right after attaching: one paint, at the fitted zoom.
-    view.setUpdatesEnabled(false);
-    view.AttachImage(&Picture());
-    view.setUpdatesEnabled(true);
-    view.FitImageUntilZoomed();
-    if (view.GetZoom() == 1.0) {
-        view.viewport()->update();
-    }
 }
 
 void CMendoraDoc::OnFileOpen() {
@@ -260,8 +239,4 @@ void CMendoraDoc::OnEditUndo() {
 
 bool CMendoraDoc::CanUndo() const {
     return History().RecordCount() > 0;
-}
-
-CxView* CMendoraDoc::FirstView() const {
-    return Views().empty() ? nullptr : dynamic_cast<CxView*>(Views().front());
 }

@@ -8,7 +8,6 @@
 
 class COptions;
 class CRecentFileList;
-class CxView;
 class DocumentFrame;
 class UserDialogs;
 
@@ -56,9 +55,6 @@ public:
     bool CanUndo() const;
 
 private:
-    CxView* FirstView() const;
-    void ShowPicture(CxView& view);
-
     COptions& options_;
     UserDialogs& dialogs_;
     CRecentFileList& recentFiles_;

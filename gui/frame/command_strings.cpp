@@ -1,6 +1,6 @@
 #include "gui/frame/command_strings.h"
 
-#include "gui/frame/command_ids.h"
+#include "gui/framework/command_ids.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "gui/frame/toolbar_icons.h"
 
-#include "gui/frame/command_ids.h"
+#include "gui/framework/command_ids.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -10,6 +10,8 @@ class CView;
 inline constexpr int kHintRepaintAll = 2;
 // With a picture rectangle, top-down, right and bottom exclusive.
 inline constexpr int kHintRepaintRect = 4;
+// The document holds another picture, or none: each view shows it afresh.
+inline constexpr int kHintNewPicture = 8;
 
 // The document side of the document/view pair: it knows its views and asks them to update.
 class CDocument {

@@ -1,7 +1,7 @@
 #include "gui/tools/tools_panel.h"
 
 #include "app/options.h"
-#include "gui/frame/command_ids.h"
+#include "gui/framework/command_ids.h"
 #include "gui/tools/tool_hand_dlg.h"
 #include "gui/tools/tool_stamp_dlg.h"
 #include "gui/tools/tool_wire_dlg.h"

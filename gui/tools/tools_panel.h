@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/frame/tool_input.h"
+#include "gui/framework/tool_input.h"
 
 #include <QDockWidget>
 #include <QWidget>

@@ -169,6 +169,11 @@ void CxView::SetAlignment(int mode) {
 
 void CxView::OnUpdate(CView* sender, int hint, const PictureRect* rect) {
     (void)sender;
+    if (hint & kHintNewPicture) {
+        auto* document = dynamic_cast<CxDoc*>(GetDocument());
+        ShowNewPicture(document != nullptr && document->Picture().HasPixels() ? &document->Picture()
+                                                                              : nullptr);
+    }
     if (hint & kHintRepaintAll) {
         viewport()->update();
     }
@@ -177,6 +182,11 @@ void CxView::OnUpdate(CView* sender, int hint, const PictureRect* rect) {
             ImageRectToClientRepaint(geometry_, {rect->left, rect->top, rect->right, rect->bottom});
         viewport()->update(QRect(r.left, r.top, r.Width(), r.Height()));
     }
+}
+
+void CxView::ShowNewPicture(CxImage* picture) {
+    AttachImage(picture);
+    viewport()->update();
 }
 
 void CxView::OnInitialUpdate() {

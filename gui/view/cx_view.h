@@ -104,6 +104,8 @@ public:
     void DrawOutline(QPainter& painter) const;
 
 protected:
+    // Shows the document's new picture (none: null), as the document's update asks.
+    virtual void ShowNewPicture(CxImage* picture);
     // Paints `invalid` (client coordinates) of the viewport.
     virtual void OnDraw(QPainter& painter, const QRegion& invalid);
     // Called after the picture is drawn into `drawn` (client coordinates).

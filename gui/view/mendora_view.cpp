@@ -1,8 +1,8 @@
 #include "gui/view/mendora_view.h"
 
 #include "app/options.h"
-#include "gui/frame/command_ids.h"
-#include "gui/frame/tool_input.h"
+#include "gui/framework/command_ids.h"
+#include "gui/framework/tool_input.h"
 #include "view/paint_plan.h"
 
 #include <QKeyEvent>
@@ -49,6 +49,21 @@ void CMendoraView::OnInitialUpdate() {
         break;
     default:
         break;
+    }
+}
+
+void CMendoraView::ShowNewPicture(CxImage* picture) {
+    if (picture == nullptr || !options_.IsFitImageWhenOpen) {
+        CxView::ShowNewPicture(picture);
+        return;
+    }
+    // Fitting right after attaching: one paint, at the fitted zoom.
+    setUpdatesEnabled(false);
+    AttachImage(picture);
+    setUpdatesEnabled(true);
+    FitImageUntilZoomed();
+    if (GetZoom() == 1.0) {
+        viewport()->update();
     }
 }
 

@@ -34,6 +34,8 @@ public:
     bool IsPictureOverlayShown() const { return !overlay_.isNull(); }
 
 protected:
+    // Fits the picture to the window when the options say so.
+    void ShowNewPicture(CxImage* picture) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void DrawOverlay(QPainter& painter, const QRect& drawn, double zoom) override;

@@ -3,8 +3,8 @@
 #include "app/framework_profile.h"
 #include "gui/app/about_dlg.h"
 #include "gui/app/mendora_app.h"
-#include "gui/frame/command_ids.h"
 #include "gui/frame/main_frame.h"
+#include "gui/framework/command_ids.h"
 #include "gui/view/mendora_view.h"
 
 #include <QAction>

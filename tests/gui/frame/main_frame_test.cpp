@@ -1,8 +1,8 @@
 #include "tests/gui/document/document_test_support.h"
 
-#include "gui/frame/command_ids.h"
 #include "gui/frame/main_frame.h"
-#include "gui/frame/tool_input.h"
+#include "gui/framework/command_ids.h"
+#include "gui/framework/tool_input.h"
 #include "gui/framework/window_message.h"
 #include "gui/view/mendora_view.h"
 #include "view/view_notifications.h"

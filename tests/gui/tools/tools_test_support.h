@@ -4,8 +4,8 @@
 #include "tests/tools/tool_test_support.h"
 
 #include "app/ini_file.h"
-#include "gui/frame/command_ids.h"
 #include "gui/frame/main_frame.h"
+#include "gui/framework/command_ids.h"
 #include "gui/tools/tool_stamp_dlg.h"
 #include "gui/tools/tool_wire_dlg.h"
 #include "gui/tools/tools_panel.h"
