@@ -35,7 +35,7 @@ CAboutDlg::CAboutDlg(UserDialogs& dialogs, QWidget* parent)
     // The logo is painted at (10, 10); the texts start to its right.
     layout->setContentsMargins(10 + 64 + 16, 12, 12, 12);
 
-    version_ = new QLabel(VersionText(CMendoraApp::kVersionMajor, CMendoraApp::kVersionMinor));
+    version_ = new QLabel(ProgramVersionText());
     layout->addWidget(version_, 0, 0, 1, 2);
     auto* ok = new QPushButton(QStringLiteral("OK"));
     ok->setDefault(true);

@@ -5,8 +5,8 @@
 #include "gui/app/standard_folders.h"
 #include "gui/document/mendora_doc.h"
 #include "gui/document/user_dialogs.h"
-#include "gui/frame/command_ids.h"
 #include "gui/frame/main_frame.h"
+#include "gui/framework/command_ids.h"
 #include "gui/view/mendora_view.h"
 
 #include <QApplication>
@@ -24,6 +24,10 @@ QString VersionText(int major, int minor) {
     const QString minorText =
         minor == 0 ? QStringLiteral("0") : QStringLiteral("%1").arg(minor, 2, 10, QLatin1Char('0'));
     return QStringLiteral("Mendora  %1.%2").arg(major).arg(minorText);
+}
+
+QString ProgramVersionText() {
+    return VersionText(MENDORA_VERSION_MAJOR, MENDORA_VERSION_MINOR);
 }
 
 QString WebPageAddress() {

@@ -17,9 +17,6 @@ class UserDialogs;
 // serves the application-wide commands (New, recent files, Help, Web Page, About).
 class CMendoraApp {
 public:
-    static constexpr int kVersionMajor = 1;
-    static constexpr int kVersionMinor = 0;
-
     explicit CMendoraApp(UserDialogs& dialogs);
     ~CMendoraApp();
     CMendoraApp(const CMendoraApp&) = delete;
@@ -61,6 +58,8 @@ private:
 
 // "Mendora  1.0": the minor number with two digits at least, except 0.
 QString VersionText(int major, int minor);
+// VersionText of the program's version, which the build takes from the project's.
+QString ProgramVersionText();
 // The project's home page with the query that says where the visit came from.
 QString WebPageAddress();
 // The HTML manual beside the program: the program's path with ".html".
