@@ -20,7 +20,7 @@ std::optional<long> ParseInteger(std::string_view text) {
     return value;
 }
 
-std::optional<PicturePoint> ParsePoint(std::string_view text) {
+std::optional<Point> ParsePoint(std::string_view text) {
     const std::size_t comma = text.find(',');
     if (comma == std::string_view::npos)
         return std::nullopt;
@@ -28,7 +28,7 @@ std::optional<PicturePoint> ParsePoint(std::string_view text) {
     const auto y = ParseInteger(text.substr(comma + 1));
     if (!x || !y)
         return std::nullopt;
-    return PicturePoint{static_cast<int>(*x), static_cast<int>(*y)};
+    return Point{static_cast<int>(*x), static_cast<int>(*y)};
 }
 
 std::optional<int> ParseToolSize(std::string_view text, int smallest, int largest,
@@ -48,7 +48,7 @@ int UsageError(const std::string& message) {
     return 2;
 }
 
-bool CheckPointOnPicture(const PicturePoint& point, int width, int height) {
+bool CheckPointOnPicture(const Point& point, int width, int height) {
     if (point.x >= 0 && point.y >= 0 && point.x < width && point.y < height)
         return true;
     std::fprintf(stderr,

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "core/codecs/image_format.h"
 #include "core/codecs/save_options.h"
+#include "core/geometry.h"
 
 #include <optional>
 #include <string>
@@ -13,13 +14,8 @@
 
 class CxImage;
 
-struct PicturePoint {
-    int x = 0;
-    int y = 0;
-};
-
 // "X,Y" with two decimal integers.
-std::optional<PicturePoint> ParsePoint(std::string_view text);
+std::optional<Point> ParsePoint(std::string_view text);
 // A decimal integer that fits in 32 bits.
 std::optional<long> ParseInteger(std::string_view text);
 // An odd size within smallest..largest, or a message saying what is wrong.
@@ -30,7 +26,7 @@ std::optional<int> ParseToolSize(std::string_view text, int smallest, int larges
 int UsageError(const std::string& message);
 
 // Warns that the tool ignores a point off the picture; true when the point is on it.
-bool CheckPointOnPicture(const PicturePoint& point, int width, int height);
+bool CheckPointOnPicture(const Point& point, int width, int height);
 
 // The extensions OUT may end in (any case), for the usage messages.
 inline constexpr const char* kWritableExtensions =

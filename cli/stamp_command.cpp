@@ -15,8 +15,8 @@ struct StampRequest {
     std::string in;
     std::string out;
     int size = 0;
-    PicturePoint target;
-    std::vector<PicturePoint> patterns;
+    Point target;
+    std::vector<Point> patterns;
     bool colourCorrection = true;
     bool cancel = false;
 };
@@ -25,7 +25,7 @@ struct StampRequest {
 std::optional<std::string> ParseStamp(Arguments arguments, StampRequest& request) {
     std::vector<std::string_view> files;
     std::optional<int> size;
-    std::optional<PicturePoint> target;
+    std::optional<Point> target;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view word = arguments[i];
         if (word == "--no-color-correction") {
@@ -98,14 +98,14 @@ int RunStamp(Arguments arguments) {
     const int width = document.Picture().Width();
     const int height = document.Picture().Height();
     CheckPointOnPicture(request.target, width, height);
-    tool.OnToolButtonDown(request.target.x, request.target.y, request.size);
-    for (const PicturePoint& point : request.patterns) {
+    tool.OnToolButtonDown(request.target, request.size);
+    for (const Point& point : request.patterns) {
         CheckPointOnPicture(point, width, height);
-        tool.OnToolMouseMove(point.x, point.y, request.colourCorrection);
+        tool.OnToolMouseMove(point, request.colourCorrection);
     }
     if (request.cancel)
-        tool.OnToolKeyDown(StampTool::kEscape);
+        tool.OnToolKeyDown(StampTool::Key::Escape);
     else
-        tool.OnToolButtonDown(request.target.x, request.target.y, request.size);
+        tool.OnToolButtonDown(request.target, request.size);
     return WritePicture(document.Picture(), request.out);
 }

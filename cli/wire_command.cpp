@@ -14,8 +14,8 @@ namespace {
 // A position of the stroke (--at), or a straight line (--line): its start as a position, then
 // a Shift+press at its end.
 struct StrokePart {
-    PicturePoint point;
-    std::optional<PicturePoint> lineEnd;
+    Point point;
+    std::optional<Point> lineEnd;
 };
 
 struct WireRequest {
@@ -111,7 +111,7 @@ int RunWire(Arguments arguments) {
     }
     RetouchDocument document;
     document.OpenPicture(std::move(picture));
-    WireTool tool(document, request.mark ? kWireMark : kWireRemove);
+    WireTool tool(document, request.mark ? WireMode::Mark : WireMode::Remove);
     tool.SetRefined(request.refined);
     if (request.seed)
         tool.SeedJitter(*request.seed);
@@ -121,12 +121,12 @@ int RunWire(Arguments arguments) {
         const auto& [point, lineEnd] = request.parts[i];
         CheckPointOnPicture(point, width, height);
         if (i == 0)
-            tool.OnToolButtonDown(point.x, point.y, request.size);
+            tool.OnToolButtonDown(point, request.size);
         else
-            tool.OnToolMouseMove(point.x, point.y, request.size, true);
+            tool.OnToolMouseMove(point, request.size, true);
         if (lineEnd) {
             CheckPointOnPicture(*lineEnd, width, height);
-            tool.OnToolSegment(lineEnd->x, lineEnd->y, request.size);
+            tool.OnToolSegment(*lineEnd, request.size);
         }
     }
     tool.OnToolButtonUp();

@@ -156,31 +156,26 @@ int CxImage::NearestPaletteIndex(Rgba colour) const {
     return best;
 }
 
-bool CxImage::CropTo(int left, int top, int right, int bottom, CxImage& destination) const {
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, width_);
-    bottom = std::min(bottom, height_);
-    if (!HasPixels() || left >= right || top >= bottom)
+bool CxImage::CropTo(const Rect& rect, CxImage& destination) const {
+    const Rect clipped = Intersect(rect, Bounds());
+    if (!HasPixels() || clipped.IsEmpty())
         return false;
     CxImage part;
-    if (!part.Create(right - left, bottom - top, bitsPerPixel_))
+    if (!part.Create(clipped.Width(), clipped.Height(), bitsPerPixel_))
         return false;
     part.palette_ = palette_;
     part.dpiX_ = dpiX_;
     const int bytesPerPixel = StoredBitsPerPixel(bitsPerPixel_) / 8;
     const std::size_t rowBytes = static_cast<std::size_t>(part.width_) * bytesPerPixel;
-    // Both images store rows top-down, so top-down row `top + i` is memory row `top + i`.
     for (int i = 0; i < part.height_; ++i) {
         const std::uint8_t* from =
-            pixels_.get() + (top + i) * stride_ + static_cast<std::int64_t>(left) * bytesPerPixel;
-        std::memcpy(part.pixels_.get() + i * part.stride_, from, rowBytes);
+            TopDownRow(clipped.top + i) + static_cast<std::int64_t>(clipped.left) * bytesPerPixel;
+        std::memcpy(part.TopDownRow(i), from, rowBytes);
     }
     if (HasAlpha()) {
         part.alpha_.resize(static_cast<std::size_t>(part.width_) * part.height_);
         for (int i = 0; i < part.height_; ++i)
-            std::memcpy(part.alpha_.data() + static_cast<std::int64_t>(i) * part.width_,
-                        alpha_.data() + static_cast<std::int64_t>(top + i) * width_ + left,
+            std::memcpy(part.TopDownAlphaRow(i), TopDownAlphaRow(clipped.top + i) + clipped.left,
                         part.width_);
     }
     destination = std::move(part);

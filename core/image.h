@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/geometry.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -41,7 +43,8 @@ struct DibDescription {
 // The picture container that every subsystem passes around.
 //
 // Coordinates: x counts columns from the left, y counts rows from the BOTTOM (row 0 is the
-// bottom line); views and tools convert with y = Height() - 1 - y_view. Depths are 1, 4 or 8
+// bottom line). The picture's users count rows from the top (core/geometry.h): the top-down
+// accessors (TopDownRow, ColourAt, SetColourAt, Bounds, CropTo) convert. Depths are 1, 4 or 8
 // bits (palette) or 24 bits (blue, green, red in memory); an optional alpha plane and an
 // optional paste mask come with the image. Pixel access takes no range check: callers clip.
 class CxImage {
@@ -72,9 +75,15 @@ public:
     // Palette index at (x, y); palette images only.
     std::uint8_t PixelIndex(int x, int y) const { return RowPointer(y)[x]; }
 
-    // Copies the top-down rectangle [left, right) x [top, bottom), clipped to the image, into
-    // `destination` with the same depth, palette, alpha and resolution. False when empty.
-    bool CropTo(int left, int top, int right, int bottom, CxImage& destination) const;
+    // Top-down pixel access: PixelColor and SetPixel of the point's container row.
+    Rgba ColourAt(Point p) const { return PixelColor(p.x, height_ - 1 - p.y); }
+    void SetColourAt(Point p, Rgba colour) { SetPixel(p.x, height_ - 1 - p.y, colour); }
+    // The whole picture, top-down.
+    Rect Bounds() const { return {0, 0, width_, height_}; }
+
+    // Copies the top-down rectangle, clipped to the image, into `destination` with the same
+    // depth, palette, alpha and resolution. False when empty.
+    bool CropTo(const Rect& rect, CxImage& destination) const;
 
     int PaletteSize() const { return static_cast<int>(palette_.size()); }
     Rgba PaletteColor(int index) const { return palette_[index]; }
@@ -87,11 +96,15 @@ public:
     bool HasAlpha() const { return !alpha_.empty(); }
     // An alpha plane of the image's size, fully opaque.
     bool CreateAlpha();
-    std::uint8_t* AlphaRowPointer(int row) {
-        return alpha_.data() + static_cast<std::int64_t>(height_ - 1 - row) * width_;
-    }
+    std::uint8_t* AlphaRowPointer(int row) { return TopDownAlphaRow(height_ - 1 - row); }
     const std::uint8_t* AlphaRowPointer(int row) const {
-        return alpha_.data() + static_cast<std::int64_t>(height_ - 1 - row) * width_;
+        return TopDownAlphaRow(height_ - 1 - row);
+    }
+    std::uint8_t* TopDownAlphaRow(int row) {
+        return alpha_.data() + static_cast<std::int64_t>(row) * width_;
+    }
+    const std::uint8_t* TopDownAlphaRow(int row) const {
+        return alpha_.data() + static_cast<std::int64_t>(row) * width_;
     }
 
     bool HasPasteMask() const { return !mask_.empty(); }
@@ -99,6 +112,7 @@ public:
     void ClearPasteMask(int bit);
     void SetMaskBit(int x, int y, int bit) { mask_[PlaneIndex(x, y)] = bit ? 1 : 0; }
     int MaskBit(int x, int y) const { return mask_[PlaneIndex(x, y)]; }
+    int MaskBitAt(Point p) const { return MaskBit(p.x, height_ - 1 - p.y); }
 
     // Decodes the file, recognising its format from the content. On failure the image is
     // left empty.
@@ -115,10 +129,12 @@ public:
     }
 
     // Bottom-up row access: row 0 is the bottom line.
-    std::uint8_t* RowPointer(int row) { return pixels_.get() + (height_ - 1 - row) * stride_; }
-    const std::uint8_t* RowPointer(int row) const {
-        return pixels_.get() + (height_ - 1 - row) * stride_;
-    }
+    std::uint8_t* RowPointer(int row) { return TopDownRow(height_ - 1 - row); }
+    const std::uint8_t* RowPointer(int row) const { return TopDownRow(height_ - 1 - row); }
+    // Top-down row access: row 0 is the top line. The rows lie top-down in one block, so the
+    // top row starts it.
+    std::uint8_t* TopDownRow(int row) { return pixels_.get() + row * stride_; }
+    const std::uint8_t* TopDownRow(int row) const { return pixels_.get() + row * stride_; }
     std::int64_t RowStride() const { return stride_; }
     std::int64_t DataSize() const { return stride_ * height_; }
     DibDescription DibHeader() const;

@@ -69,10 +69,10 @@ void RetouchDocument::RefreshStrokeBase() {
     strokeBase_.SetDpiX(picture_.DpiX());
 }
 
-PictureRect RetouchDocument::Undo() {
+Rect RetouchDocument::Undo() {
     if (history_.RecordCount() > 0)
         modificationCount_ = std::max(modificationCount_ - 1, 0);
-    const PictureRect rect = history_.UndoLastStep();
+    const Rect rect = history_.UndoLastStep();
     RefreshStrokeBase();
     PictureChanged(rect);
     return rect;

@@ -45,11 +45,11 @@ public:
 
     // The Undo command: takes back the newest step, refreshes the stroke base image and
     // reports the restored rectangle. Returns it.
-    PictureRect Undo();
+    Rect Undo();
 
     // A rectangle of the picture (top-down, right and bottom exclusive, possibly reaching
     // beyond the picture) has changed.
-    virtual void PictureChanged(const PictureRect& rect) { (void)rect; }
+    virtual void PictureChanged(const Rect& rect) { (void)rect; }
 
 private:
     CxImage picture_;

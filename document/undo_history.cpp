@@ -13,15 +13,6 @@ std::int64_t HalfPhysicalMemory() {
     return static_cast<std::int64_t>(pages) * pageSize / 2;
 }
 
-PictureRect Union(const PictureRect& a, const PictureRect& b) {
-    if (a.IsEmpty())
-        return b;
-    if (b.IsEmpty())
-        return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
-
 } // namespace
 
 void UndoHistory::Attach(CxImage& picture) {
@@ -37,12 +28,10 @@ void UndoHistory::Clear() {
     byteTotal_ = 0;
 }
 
-void UndoHistory::Push(const CxImage& patch, std::int32_t left, std::int32_t bottom,
-                       bool joinStep) {
+void UndoHistory::Push(const CxImage& patch, Point topLeft, bool joinStep) {
     UndoRecord record;
     record.patch.CopyFrom(patch);
-    record.left = left;
-    record.bottom = bottom;
+    record.topLeft = topLeft;
     record.step = stepCounter_;
     if (!joinStep) {
         ++stepCount_;
@@ -69,30 +58,24 @@ void UndoHistory::Trim() {
     --stepCount_;
 }
 
-void UndoHistory::Restore(const UndoRecord& record, PictureRect& rect) {
+void UndoHistory::Restore(const UndoRecord& record, Rect& rect) {
     const CxImage& patch = record.patch;
     if (record.kind != 0 || !patch.HasPixels() || target_ == nullptr)
         return;
     CxImage& picture = *target_;
-    const int width = patch.Width();
-    const int height = patch.Height();
-    for (int i = 0; i < height; ++i) {
-        const int row = record.bottom + i;
-        if (row < 0 || row >= picture.Height())
-            continue;
-        for (int j = 0; j < width; ++j) {
-            const int column = record.left + j;
-            if (column >= 0 && column < picture.Width())
-                picture.SetPixel(column, row, patch.PixelColor(j, i));
-        }
-    }
-    const int pictureHeight = picture.Height();
-    rect = Union(rect, {record.left, pictureHeight - record.bottom - height, record.left + width,
-                        pictureHeight - record.bottom});
+    const Point at = record.topLeft;
+    const Rect square{at.x, at.y, at.x + patch.Width(), at.y + patch.Height()};
+    rect = Union(rect, square);
+    const Rect inside = Intersect(square, picture.Bounds());
+    if (inside.IsEmpty())
+        return;
+    for (int y = inside.top; y < inside.bottom; ++y)
+        for (int x = inside.left; x < inside.right; ++x)
+            picture.SetColourAt({x, y}, patch.ColourAt({x - at.x, y - at.y}));
 }
 
-PictureRect UndoHistory::UndoLastStep() {
-    PictureRect rect;
+Rect UndoHistory::UndoLastStep() {
+    Rect rect;
     if (records_.empty())
         return rect;
     const std::int32_t newest = records_.back().step;

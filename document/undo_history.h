@@ -1,28 +1,17 @@
 #pragma once
 
+#include "core/geometry.h"
 #include "core/image.h"
 
 #include <cstdint>
 #include <deque>
 
-// A rectangle of the picture in top-down coordinates, right and bottom exclusive.
-struct PictureRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    bool IsEmpty() const { return left >= right || top >= bottom; }
-    friend bool operator==(const PictureRect&, const PictureRect&) = default;
-};
-
 // The pixels of one square as they were before a retouching step.
 struct UndoRecord {
     std::int32_t kind = 0; // 0 = patch record, the only kind made
     CxImage patch;
-    std::int32_t left = 0;   // picture column of the patch's left column
-    std::int32_t bottom = 0; // container row (counted from the bottom) of its bottom row
-    std::int32_t step = 0;   // the records of one step share it
+    Point topLeft;         // where the patch's top-left pixel lies in the picture, top-down
+    std::int32_t step = 0; // the records of one step share it
 
     std::int64_t Cost() const { return 20 + patch.DataSize(); }
 };
@@ -39,13 +28,14 @@ public:
     // half of the machine's physical memory.
     void Attach(CxImage& picture);
     void Clear();
-    // Records a copy of `patch`. With joinStep the record joins the open step; otherwise it
-    // closes a step of its own. Drops at most one old step.
-    void Push(const CxImage& patch, std::int32_t left, std::int32_t bottom, bool joinStep);
+    // Records a copy of `patch`, whose top-left pixel lies at `topLeft` in the picture. With
+    // joinStep the record joins the open step; otherwise it closes a step of its own. Drops at
+    // most one old step.
+    void Push(const CxImage& patch, Point topLeft, bool joinStep);
     void CloseStep();
     // Restores the newest step's records, newest first, and returns the top-down rectangle
     // they cover (empty when there was nothing to undo).
-    PictureRect UndoLastStep();
+    Rect UndoLastStep();
 
     std::int64_t RecordCount() const { return static_cast<std::int64_t>(records_.size()); }
     std::int32_t StepCount() const { return stepCount_; }
@@ -55,7 +45,7 @@ public:
 
 private:
     void Trim();
-    void Restore(const UndoRecord& record, PictureRect& rect);
+    void Restore(const UndoRecord& record, Rect& rect);
 
     std::deque<UndoRecord> records_;
     CxImage* target_ = nullptr;

@@ -16,37 +16,39 @@ int MapIntoPicture(int v, int limit) {
 
 } // namespace
 
-void ExtractPatch(const CxImage& source, int x, int y, int radius, CxImage& patch) {
-    const int width = source.Width();
-    const int height = source.Height();
-    if (x < 0 || x >= width || y < 0 || y >= height)
+void ExtractPatch(const CxImage& source, Point centre, int radius, CxImage& patch) {
+    if (!source.Bounds().Contains(centre))
         return;
-    const int side = 2 * radius + 1;
-    if (radius <= x && x < width - radius && radius <= y && y < height - radius) {
-        source.CropTo(x - radius, y - radius, x + radius + 1, y + radius + 1, patch);
+    const Rect square = SquareAround(centre, radius);
+    if (Intersect(square, source.Bounds()) == square) {
+        source.CropTo(square, patch);
         return;
     }
+    const int side = 2 * radius + 1;
     CxImage border;
     if (!border.Create(side, side, source.BitsPerPixel()))
         return;
     border.CopyPalette(source);
-    const int yc = height - 1 - y;
+    // The edges are completed in the container's rows, which count from the bottom: the
+    // bottom edge mirrors, the top one repeats.
+    const int centreRow = source.Height() - 1 - centre.y;
     for (int i = 0; i < side; ++i) {
-        const int n = MapIntoPicture(yc - radius + i, height);
+        const int row = MapIntoPicture(centreRow - radius + i, source.Height());
         for (int j = 0; j < side; ++j) {
-            const int m = MapIntoPicture(x - radius + j, width);
-            border.SetPixel(j, i, source.PixelColor(m, n));
+            const int column = MapIntoPicture(centre.x - radius + j, source.Width());
+            border.SetPixel(j, i, source.PixelColor(column, row));
         }
     }
     patch = std::move(border);
 }
 
-PatchBox PatchInside(const CxImage& source, int x, int y, int radius) {
+PatchBox PatchInside(const CxImage& source, Point centre, int radius) {
     // Column j holds the picture's column x - radius + j, and row i (upwards) its row
     // y + radius - i counted from the top.
     const int last = 2 * radius;
-    return {std::max(radius - x, 0), std::max(y + radius - source.Height() + 1, 0),
-            std::min(radius - x + source.Width() - 1, last), std::min(y + radius, last)};
+    return {std::max(radius - centre.x, 0), std::max(centre.y + radius - source.Height() + 1, 0),
+            std::min(radius - centre.x + source.Width() - 1, last),
+            std::min(centre.y + radius, last)};
 }
 
 void MakeDiscMask(CxImage& patch, int radius) {
@@ -62,22 +64,17 @@ void MakeDiscMask(CxImage& patch, int radius) {
                 patch.SetMaskBit(halfWidth + j, halfHeight + i, 1);
 }
 
-void PastePatch(CxImage& picture, const CxImage& patch, int left, int top, const CxImage* mask) {
-    const int width = picture.Width();
-    const int height = picture.Height();
-    const int side = patch.Height();
-    // Clip the patch's top-down rows and columns to the picture first.
-    const int uBegin = std::max(0, -left);
-    const int uEnd = std::min(patch.Width(), width - left);
-    const int vBegin = std::max(0, -top);
-    const int vEnd = std::min(side, height - top);
-    for (int v = vBegin; v < vEnd; ++v) {
-        const int patchRow = side - 1 - v;
-        const int pictureRow = height - 1 - (top + v);
-        for (int u = uBegin; u < uEnd; ++u) {
-            if (mask != nullptr && mask->MaskBit(u, patchRow) == 0)
+void PastePatch(CxImage& picture, const CxImage& patch, Point topLeft, const CxImage* mask) {
+    const Rect inside =
+        Intersect(Translated(patch.Bounds(), topLeft.x, topLeft.y), picture.Bounds());
+    if (inside.IsEmpty())
+        return;
+    for (int y = inside.top; y < inside.bottom; ++y) {
+        for (int x = inside.left; x < inside.right; ++x) {
+            const Point from{x - topLeft.x, y - topLeft.y};
+            if (mask != nullptr && mask->MaskBitAt(from) == 0)
                 continue;
-            picture.SetPixel(left + u, pictureRow, patch.PixelColor(u, patchRow));
+            picture.SetColourAt({x, y}, patch.ColourAt(from));
         }
     }
 }

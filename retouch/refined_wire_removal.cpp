@@ -255,7 +255,8 @@ std::vector<PatchPixel> FindWireRefined(const CxImage& patch, int discRadius,
 WireStroke::SeenLine WireStroke::Seen(const WireTrace& wire, const PatchSite& site) {
     // The wire's centre beside the patch's centre; the picture's rows run down, the patch's up.
     const float t = wire.line.offset + wire.CentreAt(0.0f);
-    return {site.x + t * wire.line.nx, site.y - t * wire.line.ny, wire.line.nx, -wire.line.ny};
+    return {site.centre.x + t * wire.line.nx, site.centre.y - t * wire.line.ny, wire.line.nx,
+            -wire.line.ny};
 }
 
 float WireStroke::Apart(const SeenLine& seen, const SeenLine& line) {
@@ -263,7 +264,7 @@ float WireStroke::Apart(const SeenLine& seen, const SeenLine& line) {
 }
 
 bool WireStroke::Near(const SeenLine& line, const PatchSite& site) {
-    return std::hypot(line.x - site.x, line.y - site.y) <= kRememberedReach;
+    return std::hypot(line.x - site.centre.x, line.y - site.centre.y) <= kRememberedReach;
 }
 
 bool WireStroke::Strays(const WireTrace& wire, const PatchSite& site) const {
@@ -353,7 +354,8 @@ std::optional<WireTrace> WireStroke::Expected(const WirePlanes& planes, const Pa
     }
     // In the patch, rows run up.
     const WireLine line{course.nx, -course.ny,
-                        (course.x - site.x) * course.nx + (course.y - site.y) * course.ny};
+                        (course.x - site.centre.x) * course.nx +
+                            (course.y - site.centre.y) * course.ny};
     if (std::abs(line.offset) > discRadius)
         return std::nullopt;
     WireTrace wire = WireAlong(planes, line, discRadius, left_, right_);

@@ -21,10 +21,6 @@ constexpr std::uint8_t kOutsideDisc = 2; // neither filled nor used
 constexpr int kNeighbours[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
                                    {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
 
-// A pixel's position in the patch; kept whole rather than as an index, which would cost a
-// division to take apart.
-using Point = PatchPixel;
-
 struct Mask {
     int width = 0;
     int height = 0;
@@ -41,17 +37,22 @@ struct Mask {
 };
 
 // A steady clock in milliseconds: reading the process clock costs a system call, more than
-// a small patch's whole removal takes to be worth it.
-long ClockMilliseconds() {
+// a small patch's whole removal takes to be worth it. Read only when the timings are asked
+// for: 0 otherwise.
+long ClockMilliseconds(const std::string* timing) {
+    if (timing == nullptr)
+        return 0;
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::steady_clock::now().time_since_epoch())
                                  .count());
 }
 
-void AppendSeconds(std::string& timing, const char* format, long milliseconds) {
+void AppendSeconds(std::string* timing, const char* format, long milliseconds) {
+    if (timing == nullptr)
+        return;
     char line[64];
     std::snprintf(line, sizeof line, format, milliseconds / 1000.0);
-    timing += line;
+    *timing += line;
 }
 
 // The disc row by row: row y holds columns first..last (none when first > last). Inside means
@@ -94,7 +95,7 @@ int StoredGray(const CxImage& image, Rgba colour) {
 // with offset -4 turns black, read back as gray below 128. Their indices, in row order, go to
 // `dark`.
 Mask DarkPixels(const CxImage& image, const PixelBuffer& colours, int window,
-                std::vector<Point>& dark) {
+                std::vector<PatchPixel>& dark) {
     const int width = colours.width;
     const int height = colours.height;
     const std::size_t count = colours.colours.size();
@@ -125,9 +126,9 @@ Mask DarkPixels(const CxImage& image, const PixelBuffer& colours, int window,
 // wire pixel fails again (the test depends on the pixel alone), so each pass need only look
 // around the pixels that joined in the one before, starting from the dark pixels.
 void GrowAlongEdges(Mask& mask, const GradientGrid& gradient, int median,
-                    std::vector<Point> joined) {
+                    std::vector<PatchPixel> joined) {
     for (int pass = 0; pass < 3; ++pass) {
-        std::vector<Point> joining;
+        std::vector<PatchPixel> joining;
         for (const auto [x, y] : joined) {
             for (const auto& d : kNeighbours) {
                 const int nx = x + d[0];
@@ -150,7 +151,7 @@ void GrowAlongEdges(Mask& mask, const GradientGrid& gradient, int median,
 class KnownColumnSums {
 public:
     KnownColumnSums(const Mask& mask, const PixelBuffer& colours, int border,
-                    const std::vector<Point>& waiting)
+                    const std::vector<PatchPixel>& waiting)
         : border_(border) {
         if (waiting.empty())
             return;
@@ -246,14 +247,14 @@ private:
 // reads see the patch and mask as the sweep began; the fills land together at its end.
 // Returns the count filled and leaves the rest in `waiting`.
 int FillSweep(CxImage& image, PixelBuffer& colours, Mask& mask, KnownColumnSums& known, int border,
-              std::vector<Point>& waiting) {
+              std::vector<PatchPixel>& waiting) {
     struct Fill {
-        Point at;
+        PatchPixel at;
         Rgba colour;
     };
     std::vector<Fill> fills;
-    std::vector<Point> stillWaiting;
-    for (const Point point : waiting) {
+    std::vector<PatchPixel> stillWaiting;
+    for (const PatchPixel point : waiting) {
         const auto [x, y] = point;
         if (!mask.AnyNeighbourIs(x, y, kKnown)) {
             stillWaiting.push_back(point);
@@ -305,13 +306,13 @@ std::uint8_t ClampChannel(int value) {
 struct Detection {
     PixelBuffer colours;
     Mask mask;
-    std::vector<Point> wire;
+    std::vector<PatchPixel> wire;
 };
 
 // Marks the dark pixels and grows them along strong edges; outside the disc the mask says
 // kOutsideDisc. Notes the end of the first stage. False for an empty patch or disc.
-bool Detect(const CxImage& image, int window, int border, Detection& detection,
-            long& firstStageEnd) {
+bool Detect(const CxImage& image, int window, int border, Detection& detection, long& firstStageEnd,
+            const std::string* timing) {
     const int width = image.Width();
     const int height = image.Height();
     if (!image.HasPixels() || width == 0 || height == 0)
@@ -336,15 +337,15 @@ bool Detect(const CxImage& image, int window, int border, Detection& detection,
         return false;
     const int median = UpperMedian(discGradients);
 
-    std::vector<Point> dark;
+    std::vector<PatchPixel> dark;
     Mask& mask = detection.mask;
     mask = DarkPixels(image, colours, window, dark);
-    firstStageEnd = ClockMilliseconds();
+    firstStageEnd = ClockMilliseconds(timing);
 
     GrowAlongEdges(mask, gradient, median, std::move(dark));
     // M0, the pixels that get jitter: the wire pixels of the disc; the rest of the patch is
     // neither filled nor used.
-    std::vector<Point>& wire = detection.wire;
+    std::vector<PatchPixel>& wire = detection.wire;
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = &mask.At(0, y);
         std::fill(row, row + disc[y].first, kOutsideDisc);
@@ -362,32 +363,32 @@ bool Detect(const CxImage& image, int window, int border, Detection& detection,
 std::vector<PatchPixel> FindWire(const CxImage& image, int window, int border) {
     Detection detection;
     long firstStageEnd = 0;
-    if (!Detect(image, window, border, detection, firstStageEnd))
+    if (!Detect(image, window, border, detection, firstStageEnd, nullptr))
         return {};
     return std::move(detection.wire);
 }
 
-bool RemoveWire(CxImage& image, int mode, int window, int border, std::string& timing,
+bool RemoveWire(CxImage& image, WireMode mode, int window, int border, std::string* timing,
                 WireJitterRandom& random) {
-    const long start = ClockMilliseconds();
+    const long start = ClockMilliseconds(timing);
     Detection detection;
     long firstStageEnd = 0;
-    if (!Detect(image, window, border, detection, firstStageEnd))
+    if (!Detect(image, window, border, detection, firstStageEnd, timing))
         return false;
     auto& [colours, mask, wire] = detection;
     const int width = image.Width();
     const int height = image.Height();
 
     AppendSeconds(timing, "First stage = %.3lf sec\n", firstStageEnd - start);
-    if (mode == kWireMark) {
+    if (mode == WireMode::Mark) {
         for (const auto [x, y] : wire)
             image.SetPixel(x, y, {255, 0, 0, 255});
         return true;
     }
 
     // Only pixels at least `border` from the edges can be filled.
-    std::vector<Point> waiting;
-    for (const Point point : wire) {
+    std::vector<PatchPixel> waiting;
+    for (const PatchPixel point : wire) {
         const auto [x, y] = point;
         if (x >= border && x <= width - border - 1 && y >= border && y <= height - border - 1)
             waiting.push_back(point);
@@ -405,7 +406,7 @@ bool RemoveWire(CxImage& image, int mode, int window, int border, std::string& t
                         ClampChannel(c.blue + d), c.alpha});
     }
 
-    const long end = ClockMilliseconds();
+    const long end = ClockMilliseconds(timing);
     AppendSeconds(timing, "Second stage = %.3lf sec\n", end - firstStageEnd);
     AppendSeconds(timing, "Total time = %.3lf sec\n", end - start);
     return true;

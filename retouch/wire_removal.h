@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
-enum WireRemovalMode : int {
-    kWireRemove = 0,
-    kWireMark = 1, // paint the detected wire pixels pure red and stop
+enum class WireMode {
+    Remove,
+    Mark, // paint the detected wire pixels pure red and stop
 };
+
+// The Wire tool's detection window and the border of the fill's window.
+inline constexpr int kWireWindow = 21;
+inline constexpr int kWireBorder = 4;
 
 // The jitter's random source; seed it to make a removal repeatable.
 using WireJitterRandom = std::mt19937;
@@ -23,9 +27,10 @@ using WireJitterRandom = std::mt19937;
 // grows them three times along edges stronger than the disc's median edge. Removal fills the
 // marked pixels layer by layer with the mean of the known pixels in a (2 border + 1) square,
 // then adds one random -2..+2 to all three channels of every marked pixel. Mark mode
-// (kWireMark) paints the marked pixels red instead. Appends the stage timings to `timing`.
+// (WireMode::Mark) paints the marked pixels red instead. Appends the stage timings to `timing`;
+// without one the clock is not read.
 // Returns false, the patch unchanged and nothing appended, for an empty patch or disc.
-bool RemoveWire(CxImage& image, int mode, int window, int border, std::string& timing,
+bool RemoveWire(CxImage& image, WireMode mode, int window, int border, std::string* timing,
                 WireJitterRandom& random);
 
 // The pixels RemoveWire would fill and jitter in this patch, row by row: its detection alone.

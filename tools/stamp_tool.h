@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/geometry.h"
 #include "core/image.h"
 #include "document/retouch_document.h"
 
@@ -13,32 +14,37 @@ class StampTool {
 public:
     static constexpr int kSmallestSize = 11;
     static constexpr int kLargestSize = 101;
-    static constexpr int kEscape = 27;
+
+    enum class State {
+        ChoosingTarget,  // waiting for the first click
+        ChoosingPattern, // the target is chosen: the pointer previews, a click commits
+    };
+    // The keys the tool tells apart.
+    enum class Key { Escape, Other };
 
     explicit StampTool(RetouchDocument& document) : document_(document) {}
 
-    // State 1: chooses the target. State 2: commits the preview shown.
-    void OnToolButtonDown(int x, int y, int outlineSize);
-    // Previews the pattern around (x, y) in the target's disc (state 2 only).
-    void OnToolMouseMove(int x, int y, bool colourCorrection);
+    // Choosing the target: takes the target. Choosing the pattern: commits the preview shown.
+    void OnToolButtonDown(Point point, int outlineSize);
+    // Previews the pattern around `point` in the target's disc, while choosing the pattern.
+    void OnToolMouseMove(Point point, bool colourCorrection);
     // Esc cancels a pending stamp; other keys do nothing.
-    void OnToolKeyDown(int key);
-    // Puts the target square back and returns to state 1. Call it, as Esc, before another
+    void OnToolKeyDown(Key key);
+    // Puts the target square back and waits for a target again. Call it, as Esc, before another
     // tool is chosen or the picture is opened or closed, so that no preview stays without an
     // undo record and no saved square lands in another picture.
     void Cancel();
 
-    int State() const { return state_; }
-    bool IsOutlineSizeLocked() const { return state_ == 2; }
+    State CurrentState() const { return state_; }
+    bool IsOutlineSizeLocked() const { return state_ == State::ChoosingPattern; }
 
 private:
-    PictureRect TargetSquare() const;
+    Rect TargetSquare() const;
 
     RetouchDocument& document_;
-    int state_ = 1;
-    int targetX_ = 0;
-    int targetY_ = 0;
-    int outlineSize_ = 0; // locked while the state is 2
+    State state_ = State::ChoosingTarget;
+    Point target_;
+    int outlineSize_ = 0; // locked while choosing the pattern
     CxImage saved_;
     CxImage pattern_;
 };

@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <random>
-#include <string>
 
 namespace {
 
-// The patch carries ten pixels of context around the disc the removal works on.
+// The patch carries this much context around the disc the removal works on.
+constexpr int kContext = 10;
+
 int PatchRadius(int outlineSize) {
-    return outlineSize / 2 + 10;
+    return outlineSize / 2 + kContext;
 }
 
 // i * d / n rounded to the nearest integer, halves away from zero.
@@ -24,13 +25,13 @@ int RoundedStep(int i, int d, int n) {
 
 // The pixels of the straight line after `from` up to `to`: one per step along the longer
 // axis. Just `to` when the two are the same.
-std::vector<PicturePixel> LineAfter(PicturePixel from, PicturePixel to) {
+std::vector<Point> LineAfter(Point from, Point to) {
     const int dx = to.x - from.x;
     const int dy = to.y - from.y;
     const int n = std::max(std::abs(dx), std::abs(dy));
     if (n == 0)
         return {to};
-    std::vector<PicturePixel> line;
+    std::vector<Point> line;
     line.reserve(n);
     for (int i = 1; i <= n; ++i)
         line.push_back({from.x + RoundedStep(i, dx, n), from.y + RoundedStep(i, dy, n)});
@@ -39,74 +40,73 @@ std::vector<PicturePixel> LineAfter(PicturePixel from, PicturePixel to) {
 
 } // namespace
 
-WireTool::WireTool(RetouchDocument& document, int mode)
+WireTool::WireTool(RetouchDocument& document, WireMode mode)
     : document_(document), mode_(mode), random_(std::random_device{}()) {}
 
 bool WireTool::Remove(CxImage& patch, int outlineSize, const PatchSite& site) {
-    if (refined_ && mode_ == kWireRemove)
+    if (RemovesRefined())
         return RemoveWireRefined(patch, outlineSize / 2, random_, StrokeDirectionHere(), &stroke_,
                                  site);
-    std::string timing; // the stage timings are not shown
-    return RemoveWire(patch, mode_, 21, 4, timing, random_);
+    return RemoveWire(patch, mode_, kWireWindow, kWireBorder, nullptr, random_);
 }
 
 StrokeDirection WireTool::StrokeDirectionHere() const {
     if (recent_.size() < 2)
         return {};
-    const PicturePixel from = recent_.front();
-    const PicturePixel to = recent_.back();
+    const Point from = recent_.front();
+    const Point to = recent_.back();
     // The patch's rows run upwards.
     return {static_cast<float>(to.x - from.x), static_cast<float>(from.y - to.y)};
 }
 
-void WireTool::OnToolButtonDown(int x, int y, int outlineSize) {
+void WireTool::OnToolButtonDown(Point point, int outlineSize) {
     recent_.clear();
     stroke_ = {};
-    Step(x, y, outlineSize);
+    Step(point, outlineSize);
 }
 
-void WireTool::Step(int x, int y, int outlineSize) {
+void WireTool::Step(Point point, int outlineSize) {
     CxImage& picture = document_.Picture();
     // The view reports only points over the picture; anything else is ignored the same way.
-    if (y < 0 || y >= picture.Height() || x < 0 || x >= picture.Width())
+    if (!picture.Bounds().Contains(point))
         return;
     document_.SetWireClicked();
-    last_ = {x, y};
+    last_ = point;
     if (recent_.size() == kRecentPositions)
         recent_.erase(recent_.begin());
     recent_.push_back(last_);
     const int r = PatchRadius(outlineSize);
-    const int height = picture.Height();
+    const Rect square = SquareAround(point, r);
 
     CxImage patch;
-    ExtractPatch(document_.StrokeBase(), x, y, r, patch);
+    ExtractPatch(document_.StrokeBase(), point, r, patch);
     strokePushed_ = true;
     CxImage before;
-    ExtractPatch(picture, x, y, r, before);
+    ExtractPatch(picture, point, r, before);
     // Recorded whether or not the removal succeeds, joining the stroke's open step.
-    document_.History().Push(before, x - r, height - 1 - (y + r), true);
+    document_.History().Push(before, {square.left, square.top}, true);
 
-    if (!Remove(patch, outlineSize, {x, y, PatchInside(picture, x, y, r)}))
+    if (!Remove(patch, outlineSize, {point, PatchInside(picture, point, r)}))
         return;
     strokeChanged_ = true;
     MakeDiscMask(patch, outlineSize / 2);
-    PastePatch(picture, patch, x - r, y - r, &patch);
-    document_.PictureChanged({x - r, y - r, x + r + 1, y + r + 1});
+    PastePatch(picture, patch, {square.left, square.top}, &patch);
+    document_.PictureChanged(square);
 }
 
-void WireTool::OnToolMouseMove(int x, int y, int outlineSize, bool leftButtonDown) {
-    if (y >= 0 && document_.WireClicked() && leftButtonDown)
-        Step(x, y, outlineSize);
+void WireTool::OnToolMouseMove(Point point, int outlineSize, bool leftButtonDown) {
+    if (document_.WireClicked() && leftButtonDown)
+        Step(point, outlineSize);
 }
 
-void WireTool::OnToolSegment(int x, int y, int outlineSize) {
+void WireTool::OnToolSegment(Point point, int outlineSize) {
     if (!document_.WireClicked()) {
-        OnToolButtonDown(x, y, outlineSize);
+        OnToolButtonDown(point, outlineSize);
         return;
     }
     // The segment goes on from the previous position, and so does the stroke's direction.
-    for (const PicturePixel p : LineAfter(last_, {x, y}))
-        Step(p.x, p.y, outlineSize);
+    for (const Point p : LineAfter(last_, point))
+        Step(p, outlineSize);
 }
 
 void WireTool::OnToolButtonUp() {
@@ -120,25 +120,26 @@ void WireTool::OnToolButtonUp() {
     strokeChanged_ = false;
 }
 
-std::vector<PicturePixel> WireTool::DetectionAt(int x, int y, int outlineSize) const {
+std::vector<Point> WireTool::DetectionAt(Point point, int outlineSize) const {
     const CxImage& picture = document_.Picture();
-    if (y < 0 || y >= picture.Height() || x < 0 || x >= picture.Width())
+    if (!picture.Bounds().Contains(point))
         return {};
     const int r = PatchRadius(outlineSize);
     // Between strokes the stroke base is the picture; reading the picture spares a copy of
     // the base when none has been taken since the picture was opened.
     CxImage patch;
-    ExtractPatch(picture, x, y, r, patch);
+    ExtractPatch(picture, point, r, patch);
     const std::vector<PatchPixel> found =
-        refined_ && mode_ == kWireRemove
-            ? FindWireRefined(patch, outlineSize / 2, {}, {x, y, PatchInside(picture, x, y, r)})
-            : FindWire(patch, 21, 4);
-    const int side = 2 * r + 1;
-    std::vector<PicturePixel> pixels;
+        RemovesRefined()
+            ? FindWireRefined(patch, outlineSize / 2, {}, {point, PatchInside(picture, point, r)})
+            : FindWire(patch, kWireWindow, kWireBorder);
+    // Patch rows count from the bottom.
+    const Point bottomLeft{point.x - r, point.y + r};
+    std::vector<Point> pixels;
     pixels.reserve(found.size());
     for (const PatchPixel p : found) {
-        const PicturePixel q{x - r + p.x, y - r + (side - 1 - p.y)};
-        if (q.x >= 0 && q.y >= 0 && q.x < picture.Width() && q.y < picture.Height())
+        const Point q{bottomLeft.x + p.x, bottomLeft.y - p.y};
+        if (picture.Bounds().Contains(q))
             pixels.push_back(q);
     }
     return pixels;

@@ -1,18 +1,12 @@
 #pragma once
 
+#include "core/geometry.h"
 #include "document/retouch_document.h"
 #include "retouch/refined_wire_removal.h"
 #include "retouch/wire_removal.h"
 
 #include <cstdint>
 #include <vector>
-
-// A pixel of the picture, top-down.
-struct PicturePixel {
-    int x;
-    int y;
-    friend bool operator==(const PicturePixel&, const PicturePixel&) = default;
-};
 
 // The Wire tool's retouching steps, without any window. A stroke is a press, the positions of
 // a drag with the left button held, and the release. Each position repairs the disc of radius
@@ -25,8 +19,8 @@ public:
     static constexpr int kSmallestSize = 5;
     static constexpr int kLargestSize = 51;
 
-    // `mode` is kWireRemove, or kWireMark to paint the detected wire red instead.
-    explicit WireTool(RetouchDocument& document, int mode = kWireRemove);
+    // `mode` is WireMode::Remove, or WireMode::Mark to paint the detected wire red instead.
+    explicit WireTool(RetouchDocument& document, WireMode mode = WireMode::Remove);
 
     // Makes the jitter of the removals repeatable.
     void SeedJitter(std::uint32_t seed) { random_.seed(seed); }
@@ -36,43 +30,45 @@ public:
     void SetRefined(bool on) { refined_ = on; }
     bool Refined() const { return refined_; }
 
-    void OnToolButtonDown(int x, int y, int outlineSize);
+    void OnToolButtonDown(Point point, int outlineSize);
     // A pointer position; repeats the press while the left button is held and a press has
     // happened since the picture was opened.
-    void OnToolMouseMove(int x, int y, int outlineSize, bool leftButtonDown);
+    void OnToolMouseMove(Point point, int outlineSize, bool leftButtonDown);
     // A press with Shift held: the stroke runs straight from the previous press or drag
-    // position to (x, y), one drag position per pixel of the line after the previous position
+    // position to `point`, one drag position per pixel of the line after the previous position
     // (that one is already done). With no previous position since the picture was opened it
     // is a plain press.
-    void OnToolSegment(int x, int y, int outlineSize);
+    void OnToolSegment(Point point, int outlineSize);
     // Ends the stroke: when any of its removals succeeded, closes the undo step, counts one
     // modification and refreshes the stroke base image.
     void OnToolButtonUp();
 
-    // The picture pixels a press at (x, y) would change now, in the chosen mode. Costs less
+    // The picture pixels a press at `point` would change now, in the chosen mode. Costs less
     // than the press: one patch cut from the current picture and the detection alone.
-    std::vector<PicturePixel> DetectionAt(int x, int y, int outlineSize) const;
+    std::vector<Point> DetectionAt(Point point, int outlineSize) const;
 
 private:
     // A press or drag position of the stroke.
-    void Step(int x, int y, int outlineSize);
+    void Step(Point point, int outlineSize);
+    // Whether the chosen removal is the refined one.
+    bool RemovesRefined() const { return refined_ && mode_ == WireMode::Remove; }
     // `site`: where the patch was cut.
     bool Remove(CxImage& patch, int outlineSize, const PatchSite& site);
     // Which way the stroke has been running over its last few positions; unknown at a press.
     StrokeDirection StrokeDirectionHere() const;
 
     RetouchDocument& document_;
-    int mode_;
+    WireMode mode_;
     bool refined_ = false;
     bool strokePushed_ = false;
     bool strokeChanged_ = false;
     // The last position repaired; valid while the document's wire-click flag is set, which
     // opening a picture clears.
-    PicturePixel last_{0, 0};
+    Point last_{0, 0};
     // The stroke's latest positions, oldest first, for its direction: a user follows a wire
     // along its length, so the refined removal takes the line that runs the stroke's way.
     static constexpr std::size_t kRecentPositions = 8;
-    std::vector<PicturePixel> recent_;
+    std::vector<Point> recent_;
     // Where the refined removals found the wire along the stroke, and its widths.
     WireStroke stroke_;
     WireJitterRandom random_;

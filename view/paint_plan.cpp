@@ -11,23 +11,14 @@ int CeilToMultiple(int value, int k) {
     return value % k == 0 ? value : value - value % k + k;
 }
 
-ViewRect Intersect(ViewRect a, ViewRect b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-}
-
-ViewRect Offset(ViewRect r, int dx, int dy) {
-    return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-}
-
 // The bands of client area that the picture does not cover.
-std::vector<ViewRect> BackgroundBands(const ViewGeometry& geometry) {
-    const ViewPoint m = geometry.Margins();
+std::vector<Rect> BackgroundBands(const ViewGeometry& geometry) {
+    const Point m = geometry.Margins();
     const int right = m.x + geometry.DisplayWidth();
     const int bottom = m.y + geometry.DisplayHeight();
     const int clientWidth = geometry.ClientWidth();
     const int clientHeight = geometry.ClientHeight();
-    std::vector<ViewRect> bands;
+    std::vector<Rect> bands;
     if (m.x > 0) {
         bands.push_back({0, 0, m.x, clientHeight});
     }
@@ -45,7 +36,7 @@ std::vector<ViewRect> BackgroundBands(const ViewGeometry& geometry) {
 
 } // namespace
 
-PaintPlan PlanPaint(ViewGeometry& geometry, ViewRect invalid) {
+PaintPlan PlanPaint(ViewGeometry& geometry, Rect invalid) {
     PaintPlan plan;
     if (!geometry.HasImage()) {
         plan.background.push_back({0, 0, geometry.ClientWidth(), geometry.ClientHeight()});
@@ -55,10 +46,10 @@ PaintPlan PlanPaint(ViewGeometry& geometry, ViewRect invalid) {
     plan.background = BackgroundBands(geometry);
 
     // The picture's part of the invalid area, in display coordinates.
-    const ViewPoint scroll = geometry.Scroll();
-    const ViewPoint m = geometry.Margins();
-    const ViewRect picture{0, 0, geometry.DisplayWidth(), geometry.DisplayHeight()};
-    ViewRect u = Intersect(Offset(invalid, scroll.x - m.x, scroll.y - m.y), picture);
+    const Point scroll = geometry.Scroll();
+    const Point m = geometry.Margins();
+    const Rect picture{0, 0, geometry.DisplayWidth(), geometry.DisplayHeight()};
+    Rect u = Intersect(Translated(invalid, scroll.x - m.x, scroll.y - m.y), picture);
     if (u.IsEmpty()) {
         return plan;
     }
@@ -71,14 +62,14 @@ PaintPlan PlanPaint(ViewGeometry& geometry, ViewRect invalid) {
     plan.drawsPicture = true;
     plan.source = {TruncateToInt(u.left / zoom), TruncateToInt(u.top / zoom),
                    TruncateToInt(u.right / zoom), TruncateToInt(u.bottom / zoom)};
-    plan.destination = Offset(u, m.x - scroll.x, m.y - scroll.y);
+    plan.destination = Translated(u, m.x - scroll.x, m.y - scroll.y);
     return plan;
 }
 
-ViewRect ImageRectToClientRepaint(const ViewGeometry& geometry, ViewRect image) {
-    const ViewRect display =
+Rect ImageRectToClientRepaint(const ViewGeometry& geometry, Rect image) {
+    const Rect display =
         geometry.ImageRectToDisplay({image.left, image.top, image.right - 1, image.bottom - 1});
-    const ViewPoint topLeft = geometry.DisplayToClient({display.left, display.top});
-    const ViewPoint bottomRight = geometry.DisplayToClient({display.right, display.bottom});
+    const Point topLeft = geometry.DisplayToClient({display.left, display.top});
+    const Point bottomRight = geometry.DisplayToClient({display.right, display.bottom});
     return {topLeft.x, topLeft.y, bottomRight.x + 1, bottomRight.y + 1};
 }

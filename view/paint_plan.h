@@ -9,16 +9,16 @@
 // background bands around the picture. The paint draws from the container's rows directly.
 struct PaintPlan {
     bool drawsPicture = false;
-    ViewRect destination;
-    ViewRect source;
-    std::vector<ViewRect> background;
+    Rect destination;
+    Rect source;
+    std::vector<Rect> background;
 };
 
 // The plan for repainting `invalid` (client coordinates). It recomputes the margins first, as
 // every paint does. Above zoom 1 the picture part is widened to whole display blocks, so no
 // pixel is ever drawn partly. Without an image the whole client area is background.
-PaintPlan PlanPaint(ViewGeometry& geometry, ViewRect invalid);
+PaintPlan PlanPaint(ViewGeometry& geometry, Rect invalid);
 
 // The client rectangle to repaint for a changed image rectangle (right and bottom exclusive):
 // the display blocks of those pixels.
-ViewRect ImageRectToClientRepaint(const ViewGeometry& geometry, ViewRect image);
+Rect ImageRectToClientRepaint(const ViewGeometry& geometry, Rect image);

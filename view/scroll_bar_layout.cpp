@@ -1,14 +1,14 @@
 #include "view/scroll_bar_layout.h"
 
-ViewPoint FullClientArea(const ViewGeometry& geometry, int thickness, bool horizontalShown,
-                         bool verticalShown) {
+Point FullClientArea(const ViewGeometry& geometry, int thickness, bool horizontalShown,
+                     bool verticalShown) {
     return {geometry.ClientWidth() + (verticalShown ? thickness : 0),
             geometry.ClientHeight() + (horizontalShown ? thickness : 0)};
 }
 
 ScrollBarLayout LayOutScrollBars(const ViewGeometry& geometry, int thickness, bool horizontalShown,
                                  bool verticalShown) {
-    const ViewPoint full = FullClientArea(geometry, thickness, horizontalShown, verticalShown);
+    const Point full = FullClientArea(geometry, thickness, horizontalShown, verticalShown);
     const int displayWidth = geometry.DisplayWidth();
     const int displayHeight = geometry.DisplayHeight();
     // One bar takes room from the other axis and may make the other bar needed too.

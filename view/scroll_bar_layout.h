@@ -18,8 +18,8 @@ struct ScrollBarLayout {
 
 // The client area with the room of the bars now shown given back: what the view would have
 // without bars. `thickness` serves for both bars.
-ViewPoint FullClientArea(const ViewGeometry& geometry, int thickness, bool horizontalShown,
-                         bool verticalShown);
+Point FullClientArea(const ViewGeometry& geometry, int thickness, bool horizontalShown,
+                     bool verticalShown);
 
 // Which bars the picture needs and how they are set. The view asks only while the Scroll Bars
 // option is on and there is an image; a bar that is not needed is hidden.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-ToolOutlineShape ComputeToolOutline(ViewPoint center, double size, double zoom) {
+ToolOutlineShape ComputeToolOutline(Point center, double size, double zoom) {
     ToolOutlineShape shape;
     // Halves round away from zero, as lround does.
     shape.diameter = std::max(5, static_cast<int>(std::lround(std::clamp(size * zoom, 0.0, 1e8))));
@@ -20,8 +20,8 @@ ToolOutlineShape ComputeToolOutline(ViewPoint center, double size, double zoom) 
     return shape;
 }
 
-ViewRect ToolOutlineShape::Bounds() const {
-    ViewRect bounds = circleBox;
+Rect ToolOutlineShape::Bounds() const {
+    Rect bounds = circleBox;
     if (hasCross) {
         bounds.left = std::min(bounds.left, horizontalFrom.x);
         bounds.right = std::max(bounds.right, horizontalTo.x);

@@ -8,16 +8,16 @@
 struct ToolOutlineShape {
     int diameter = 0;
     // The circle is inscribed in this box (right and bottom exclusive).
-    ViewRect circleBox;
+    Rect circleBox;
     bool hasCross = false;
     // Line ends, the second end excluded: (x, y - a) to (x, y + a + 1) and
     // (x - a, y) to (x + a + 1, y).
-    ViewPoint verticalFrom, verticalTo;
-    ViewPoint horizontalFrom, horizontalTo;
+    Point verticalFrom, verticalTo;
+    Point horizontalFrom, horizontalTo;
 
     // Every pixel the outline may touch, for repainting where it was.
-    ViewRect Bounds() const;
+    Rect Bounds() const;
 };
 
 // `size` is the tool's size in image pixels; `center` the pointer's client position.
-ToolOutlineShape ComputeToolOutline(ViewPoint center, double size, double zoom);
+ToolOutlineShape ComputeToolOutline(Point center, double size, double zoom);

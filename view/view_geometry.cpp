@@ -59,7 +59,7 @@ bool ViewGeometry::ScrollTo(int x, int y) {
     if (!hasImage_) {
         return false;
     }
-    const ViewPoint old = scroll_;
+    const Point old = scroll_;
     scroll_ = {x, y};
     ClampScroll();
     return scroll_ != old;
@@ -73,7 +73,7 @@ bool ViewGeometry::ClampScroll() {
     if (!hasImage_) {
         return false;
     }
-    const ViewPoint old = scroll_;
+    const Point old = scroll_;
     scroll_.x = std::min(std::max(scroll_.x, 0), std::max(0, displayWidth_ - clientWidth_));
     scroll_.y = std::min(std::max(scroll_.y, 0), std::max(0, displayHeight_ - clientHeight_));
     return scroll_ != old;
@@ -85,40 +85,39 @@ void ViewGeometry::UpdateMargins() {
                 Margin(kPlacements[mode][1], clientHeight_, displayHeight_)};
 }
 
-ViewPoint ViewGeometry::ClientToDisplay(ViewPoint client) const {
+Point ViewGeometry::ClientToDisplay(Point client) const {
     return {client.x + scroll_.x - margins_.x, client.y + scroll_.y - margins_.y};
 }
 
-ViewPoint ViewGeometry::DisplayToClient(ViewPoint display) const {
+Point ViewGeometry::DisplayToClient(Point display) const {
     return {display.x - scroll_.x + margins_.x, display.y - scroll_.y + margins_.y};
 }
 
-ViewPoint ViewGeometry::ClientToImage(ViewPoint client) const {
-    const ViewPoint display = ClientToDisplay(client);
+Point ViewGeometry::ClientToImage(Point client) const {
+    const Point display = ClientToDisplay(client);
     return {TruncateToInt(display.x / zoom_), TruncateToInt(display.y / zoom_)};
 }
 
-ViewRealPoint ViewGeometry::ClientToImageReal(ViewPoint client) const {
-    const ViewPoint display = ClientToDisplay(client);
+ViewRealPoint ViewGeometry::ClientToImageReal(Point client) const {
+    const Point display = ClientToDisplay(client);
     return {display.x / zoom_, display.y / zoom_};
 }
 
-ViewPoint ViewGeometry::ImageToDisplay(ViewPoint image) const {
+Point ViewGeometry::ImageToDisplay(Point image) const {
     const double half = std::trunc(zoom_ * 0.5);
     return {TruncateToInt(image.x * zoom_ + half), TruncateToInt(image.y * zoom_ + half)};
 }
 
-ViewPoint ViewGeometry::ImageRealToDisplay(ViewRealPoint image) const {
+Point ViewGeometry::ImageRealToDisplay(ViewRealPoint image) const {
     return {TruncateToInt(image.x * zoom_), TruncateToInt(image.y * zoom_)};
 }
 
-ViewRect ViewGeometry::ImageRectToDisplay(ViewRect imageInclusive) const {
-    const ViewPoint topLeft = ImageToDisplay({std::min(imageInclusive.left, imageInclusive.right),
-                                              std::min(imageInclusive.top, imageInclusive.bottom)});
-    const ViewPoint bottomRight =
-        ImageToDisplay({std::max(imageInclusive.left, imageInclusive.right),
-                        std::max(imageInclusive.top, imageInclusive.bottom)});
-    ViewRect display{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+Rect ViewGeometry::ImageRectToDisplay(Rect imageInclusive) const {
+    const Point topLeft = ImageToDisplay({std::min(imageInclusive.left, imageInclusive.right),
+                                          std::min(imageInclusive.top, imageInclusive.bottom)});
+    const Point bottomRight = ImageToDisplay({std::max(imageInclusive.left, imageInclusive.right),
+                                              std::max(imageInclusive.top, imageInclusive.bottom)});
+    Rect display{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
     if (zoom_ > 1.0) {
         const int k = TruncateToInt(zoom_);
         const int blockEnd = TruncateToInt(zoom_ - 1.0);
@@ -130,7 +129,7 @@ ViewRect ViewGeometry::ImageRectToDisplay(ViewRect imageInclusive) const {
     return display;
 }
 
-ViewPoint ViewGeometry::SnapToPixelCenter(ViewPoint client) const {
+Point ViewGeometry::SnapToPixelCenter(Point client) const {
     if (zoom_ <= 1.0) {
         return client;
     }
@@ -141,14 +140,14 @@ bool ViewGeometry::ImageFits() const {
     return hasImage_ && displayWidth_ <= clientWidth_ && displayHeight_ <= clientHeight_;
 }
 
-bool ViewGeometry::IsClientPointOverImage(ViewPoint client) const {
-    const ViewPoint display = ClientToDisplay(client);
+bool ViewGeometry::IsClientPointOverImage(Point client) const {
+    const Point display = ClientToDisplay(client);
     return hasImage_ && display.x >= 0 && display.x < displayWidth_ && display.y >= 0 &&
            display.y < displayHeight_ && client.x >= 0 && client.x < clientWidth_ &&
            client.y >= 0 && client.y < clientHeight_;
 }
 
-ViewPoint ViewGeometry::GetLineStep() const {
+Point ViewGeometry::GetLineStep() const {
     if (!hasImage_) {
         return {};
     }
@@ -156,7 +155,7 @@ ViewPoint ViewGeometry::GetLineStep() const {
             std::min(displayHeight_ / 10, clientHeight_ / 5)};
 }
 
-ViewPoint ViewGeometry::GetVisibleCenter() const {
+Point ViewGeometry::GetVisibleCenter() const {
     if (!hasImage_) {
         return {};
     }
@@ -165,6 +164,6 @@ ViewPoint ViewGeometry::GetVisibleCenter() const {
 }
 
 ViewRealPoint ViewGeometry::ZoomCenter() const {
-    const ViewPoint center = GetVisibleCenter();
+    const Point center = GetVisibleCenter();
     return {center.x / zoom_, center.y / zoom_};
 }

@@ -39,7 +39,7 @@ public:
     int DisplayWidth() const { return displayWidth_; }
     int DisplayHeight() const { return displayHeight_; }
 
-    ViewPoint Scroll() const { return scroll_; }
+    Point Scroll() const { return scroll_; }
     // Each sets the scroll position held to 0..DW - client width (and likewise down) and says
     // whether it changed. Nothing changes without an image.
     bool ScrollTo(int x, int y);
@@ -51,31 +51,31 @@ public:
     // Recomputes the margins from the alignment mode; a paint does this first, and every
     // conversion uses the margins of the last paint.
     void UpdateMargins();
-    ViewPoint Margins() const { return margins_; }
+    Point Margins() const { return margins_; }
 
-    ViewPoint ClientToDisplay(ViewPoint client) const;
-    ViewPoint DisplayToClient(ViewPoint display) const;
-    ViewPoint ClientToImage(ViewPoint client) const;
-    ViewRealPoint ClientToImageReal(ViewPoint client) const;
+    Point ClientToDisplay(Point client) const;
+    Point DisplayToClient(Point display) const;
+    Point ClientToImage(Point client) const;
+    ViewRealPoint ClientToImageReal(Point client) const;
     // The display point at the centre of the image pixel's block.
-    ViewPoint ImageToDisplay(ViewPoint image) const;
-    ViewPoint ImageRealToDisplay(ViewRealPoint image) const;
+    Point ImageToDisplay(Point image) const;
+    Point ImageRealToDisplay(ViewRealPoint image) const;
     // Corners inclusive both ways; above zoom 1 widened to the whole display blocks of the
     // pixels at its corners.
-    ViewRect ImageRectToDisplay(ViewRect imageInclusive) const;
+    Rect ImageRectToDisplay(Rect imageInclusive) const;
     // Above zoom 1, the client point at the centre of the image pixel under `client`.
-    ViewPoint SnapToPixelCenter(ViewPoint client) const;
+    Point SnapToPixelCenter(Point client) const;
 
     // The whole picture fits in the client area.
     bool ImageFits() const;
     // The client point lies on the picture and inside the client area.
-    bool IsClientPointOverImage(ViewPoint client) const;
+    bool IsClientPointOverImage(Point client) const;
     // The arrow keys' and scroll arrows' step: a tenth of the picture, at most a fifth of the
     // client area. (0, 0) without an image.
-    ViewPoint GetLineStep() const;
+    Point GetLineStep() const;
     // The display point at the middle of what is shown (the picture's middle in an axis where
     // the client area is wider). (0, 0) without an image.
-    ViewPoint GetVisibleCenter() const;
+    Point GetVisibleCenter() const;
     // The image point that zooming keeps in place: the visible centre over the zoom.
     ViewRealPoint ZoomCenter() const;
 
@@ -88,7 +88,7 @@ private:
     int displayHeight_ = 0;
     int clientWidth_ = 0;
     int clientHeight_ = 0;
-    ViewPoint scroll_;
-    ViewPoint margins_;
+    Point scroll_;
+    Point margins_;
     int alignment_ = kTopLeft;
 };

@@ -82,7 +82,7 @@ struct Program {
     // The pointer goes over picture point (x, y) through the platform, as a user's would.
     void MoveTo(int x, int y) {
         const ViewGeometry& geometry = frame.View().Geometry();
-        const ViewPoint client = geometry.DisplayToClient(geometry.ImageToDisplay({x, y}));
+        const Point client = geometry.DisplayToClient(geometry.ImageToDisplay({x, y}));
         QCursor::setPos(frame.View().viewport()->mapToGlobal(QPoint(client.x, client.y)));
         QApplication::processEvents();
     }
@@ -148,16 +148,16 @@ void WireDrag(benchmark::State& state) {
     long i = 0;
     program.MoveTo(DragX(i), kWireRow);
     program.Press();
-    tool.OnToolButtonDown(DragX(i), kWireRow, kWireSize);
+    tool.OnToolButtonDown({DragX(i), kWireRow}, kWireSize);
     for (auto _ : state) {
         const int x = DragX(++i);
-        timer.Floor([&] { tool.OnToolMouseMove(x, kWireRow, kWireSize, true); });
+        timer.Floor([&] { tool.OnToolMouseMove({x, kWireRow}, kWireSize, true); });
         timer.Path([&] { program.MoveTo(x, kWireRow); });
         if (i % kStrokeLength == 0) {
             program.Release();
             program.Press();
             tool.OnToolButtonUp();
-            tool.OnToolButtonDown(x, kWireRow, kWireSize);
+            tool.OnToolButtonDown({x, kWireRow}, kWireSize);
         }
     }
     program.Release();
@@ -181,11 +181,11 @@ void StampPreview(benchmark::State& state) {
     program.MoveTo(kWidth / 2, kTargetRow);
     program.Press();
     program.Release();
-    tool.OnToolButtonDown(kWidth / 2, kTargetRow, kStampSize);
+    tool.OnToolButtonDown({kWidth / 2, kTargetRow}, kStampSize);
     long i = 0;
     for (auto _ : state) {
         const int x = DragX(++i);
-        timer.Floor([&] { tool.OnToolMouseMove(x, kWireRow, true); });
+        timer.Floor([&] { tool.OnToolMouseMove({x, kWireRow}, true); });
         timer.Path([&] { program.MoveTo(x, kWireRow); });
     }
     QTest::keyClick(&program.frame.View(), Qt::Key_Escape);

@@ -12,8 +12,8 @@ void BM_CorrectStampColours(benchmark::State& state) {
     CxImage sky;
     sky.LoadFile(MENDORA_SKY);
     CxImage target, original;
-    ExtractPatch(sky, 40, sky.Height() / 2, radius, target);
-    ExtractPatch(sky, 90, sky.Height() / 3, radius, original);
+    ExtractPatch(sky, {40, sky.Height() / 2}, radius, target);
+    ExtractPatch(sky, {90, sky.Height() / 3}, radius, original);
     MakeDiscMask(target, size / 2);
     CxImage pattern;
     for (auto _ : state) {

@@ -25,13 +25,13 @@
 
 namespace {
 
-struct Point {
+struct CurvePoint {
     double x, y;
 };
 
 // A wire from the left edge to the right, sagging in the middle, as dense points top-down.
 struct WireShape {
-    std::vector<Point> curve;
+    std::vector<CurvePoint> curve;
     double width;
     Rgba colour;
 };
@@ -59,7 +59,7 @@ WireShape RandomWire(int width, int height, std::mt19937& random) {
 std::vector<double> DistanceToWire(const WireShape& wire, int width, int height, double reach) {
     std::vector<double> distance(static_cast<std::size_t>(width) * height, reach + 1);
     const int r = static_cast<int>(std::ceil(reach));
-    for (const Point p : wire.curve) {
+    for (const CurvePoint p : wire.curve) {
         for (int y = int(p.y) - r; y <= int(p.y) + r + 1; ++y) {
             for (int x = int(p.x) - r; x <= int(p.x) + r + 1; ++x) {
                 if (x < 0 || y < 0 || x >= width || y >= height)
@@ -70,13 +70,6 @@ std::vector<double> DistanceToWire(const WireShape& wire, int width, int height,
         }
     }
     return distance;
-}
-
-Rgba At(const CxImage& picture, int x, int y) {
-    return picture.PixelColor(x, picture.Height() - 1 - y);
-}
-void Put(CxImage& picture, int x, int y, Rgba c) {
-    picture.SetPixel(x, picture.Height() - 1 - y, c);
 }
 
 CxImage DrawWire(const CxImage& clean, const WireShape& wire, const std::vector<double>& distance,
@@ -92,13 +85,12 @@ CxImage DrawWire(const CxImage& clean, const WireShape& wire, const std::vector<
             if (cover <= 0.0)
                 continue;
             trueMask[i] = 255;
-            const Rgba c = At(clean, x, y);
+            const Rgba c = clean.ColourAt({x, y});
             auto mix = [cover](int from, int to) {
                 return static_cast<std::uint8_t>(std::lround(from + cover * (to - from)));
             };
-            Put(wired, x, y,
-                {mix(c.red, wire.colour.red), mix(c.green, wire.colour.green),
-                 mix(c.blue, wire.colour.blue), 255});
+            wired.SetColourAt({x, y}, {mix(c.red, wire.colour.red), mix(c.green, wire.colour.green),
+                                       mix(c.blue, wire.colour.blue), 255});
         }
     }
     return wired;
@@ -108,7 +100,7 @@ CxImage DrawWire(const CxImage& clean, const WireShape& wire, const std::vector<
 std::vector<std::array<int, 2>> StrokeAlong(const WireShape& wire, int width, int height,
                                             int every) {
     std::vector<std::array<int, 2>> positions;
-    for (const Point p : wire.curve) {
+    for (const CurvePoint p : wire.curve) {
         const int x = static_cast<int>(std::lround(p.x));
         const int y = static_cast<int>(std::lround(p.y));
         if (x < 0 || y < 0 || x >= width || y >= height)
@@ -140,18 +132,18 @@ CxImage Stroke(const CxImage& wired, const std::vector<std::array<int, 2>>& posi
         const auto [bx, by] = positions[i >= 7 ? i - 7 : 0];
         const StrokeDirection direction{static_cast<float>(x - bx), static_cast<float>(by - y)};
         CxImage patch;
-        ExtractPatch(wired, x, y, r, patch);
-        std::string timing;
-        const bool done = mode == Mode::Defined
-                              ? RemoveWire(patch, kWireRemove, 21, 4, timing, random)
-                              : RemoveWireRefined(patch, size / 2, random, direction, &stroke,
-                                                  {x, y, PatchInside(wired, x, y, r)});
+        ExtractPatch(wired, {x, y}, r, patch);
+        const bool done =
+            mode == Mode::Defined
+                ? RemoveWire(patch, WireMode::Remove, kWireWindow, kWireBorder, nullptr, random)
+                : RemoveWireRefined(patch, size / 2, random, direction, &stroke,
+                                    {{x, y}, PatchInside(wired, {x, y}, r)});
         if (!done) {
             ++missed;
             continue;
         }
         MakeDiscMask(patch, size / 2);
-        PastePatch(picture, patch, x - r, y - r, &patch);
+        PastePatch(picture, patch, {x - r, y - r}, &patch);
     }
     if (mode == Mode::Refined)
         std::printf("missed %d/%zu  ", missed, positions.size());
@@ -165,7 +157,7 @@ CxImage Telea(const CxImage& wired, const std::vector<std::uint8_t>& trueMask) {
     cv::Mat mask(height, width, CV_8UC1);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const Rgba c = At(wired, x, y);
+            const Rgba c = wired.ColourAt({x, y});
             source.at<cv::Vec3b>(y, x) = {c.blue, c.green, c.red};
             mask.at<std::uint8_t>(y, x) = trueMask[static_cast<std::size_t>(y) * width + x];
         }
@@ -177,7 +169,7 @@ CxImage Telea(const CxImage& wired, const std::vector<std::uint8_t>& trueMask) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const cv::Vec3b c = result.at<cv::Vec3b>(y, x);
-            Put(out, x, y, {c[2], c[1], c[0], 255});
+            out.SetColourAt({x, y}, {c[2], c[1], c[0], 255});
         }
     return out;
 }
@@ -190,8 +182,8 @@ double BandPsnr(const CxImage& result, const CxImage& clean, const std::vector<d
         for (int x = 0; x < width; ++x) {
             if (distance[static_cast<std::size_t>(y) * width + x] > 6.0)
                 continue;
-            const Rgba a = At(result, x, y);
-            const Rgba b = At(clean, x, y);
+            const Rgba a = result.ColourAt({x, y});
+            const Rgba b = clean.ColourAt({x, y});
             sum += (a.red - b.red) * (a.red - b.red) + (a.green - b.green) * (a.green - b.green) +
                    (a.blue - b.blue) * (a.blue - b.blue);
             count += 3;
@@ -212,8 +204,8 @@ std::string Split(const CxImage& result, const CxImage& clean, const std::vector
             const std::size_t i = static_cast<std::size_t>(y) * width + x;
             if (distance[i] > 6.0)
                 continue;
-            const Rgba a = At(result, x, y);
-            const Rgba b = At(clean, x, y);
+            const Rgba a = result.ColourAt({x, y});
+            const Rgba b = clean.ColourAt({x, y});
             const double e = (a.red - b.red) * (a.red - b.red) +
                              (a.green - b.green) * (a.green - b.green) +
                              (a.blue - b.blue) * (a.blue - b.blue);
@@ -245,7 +237,7 @@ CxImage LoadPhotograph(const std::string& argument) {
         (at != std::string::npos &&
          (std::sscanf(argument.c_str() + at + 1, "%dx%d+%d+%d", &width, &height, &left, &top) !=
               4 ||
-          !photograph.CropTo(left, top, left + width, top + height, photograph)))) {
+          !photograph.CropTo({left, top, left + width, top + height}, photograph)))) {
         std::fprintf(stderr, "cannot read %s\n", argument.c_str());
         std::exit(1);
     }

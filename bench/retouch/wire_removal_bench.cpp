@@ -25,7 +25,7 @@ CxImage WiredPatch(int size) {
     if (!sky.LoadFile(MENDORA_SKY))
         return sky;
     CxImage patch;
-    ExtractPatch(sky, sky.Width() / 2, sky.Height() / 2, size / 2 + 10, patch);
+    ExtractPatch(sky, {sky.Width() / 2, sky.Height() / 2}, size / 2 + 10, patch);
     for (int y = 0; y < patch.Height(); ++y)
         for (int x = 0; x < patch.Width(); ++x)
             if (IsOnWire(x, y, patch.Width()))
@@ -36,12 +36,12 @@ CxImage WiredPatch(int size) {
 void BM_RemoveWire(benchmark::State& state) {
     const CxImage wired = WiredPatch(static_cast<int>(state.range(0)));
     WireJitterRandom random(1);
-    std::string timing;
     CxImage patch;
     for (auto _ : state) {
         patch.CopyFrom(wired); // RemoveWire works in place
-        timing.clear();
-        benchmark::DoNotOptimize(RemoveWire(patch, kWireRemove, 21, 4, timing, random));
+        // As the Wire tool calls it: without the stage timings.
+        benchmark::DoNotOptimize(
+            RemoveWire(patch, WireMode::Remove, kWireWindow, kWireBorder, nullptr, random));
     }
 }
 
@@ -72,16 +72,15 @@ void BM_RefinedOverDefined(benchmark::State& state) {
     const CxImage wired = WiredPatch(size);
     WireJitterRandom random(1);
     WireStroke stroke;
-    std::string timing;
     CxImage patch;
     using Clock = std::chrono::steady_clock;
     Clock::duration defined{}, refined{};
     for (auto _ : state) {
         patch.CopyFrom(wired);
         auto start = Clock::now();
-        benchmark::DoNotOptimize(RemoveWire(patch, kWireRemove, 21, 4, timing, random));
+        benchmark::DoNotOptimize(
+            RemoveWire(patch, WireMode::Remove, kWireWindow, kWireBorder, nullptr, random));
         defined += Clock::now() - start;
-        timing.clear();
         patch.CopyFrom(wired);
         start = Clock::now();
         benchmark::DoNotOptimize(

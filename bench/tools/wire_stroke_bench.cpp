@@ -21,9 +21,9 @@ void BM_WireStroke200(benchmark::State& state) {
     WireTool tool(document);
     tool.SeedJitter(1);
     for (auto _ : state) {
-        tool.OnToolButtonDown(1000, kWireRow, 25);
+        tool.OnToolButtonDown({1000, kWireRow}, 25);
         for (int i = 1; i < 200; ++i)
-            tool.OnToolMouseMove(1000 + 3 * i, kWireRow, 25, true);
+            tool.OnToolMouseMove({1000 + 3 * i, kWireRow}, 25, true);
         tool.OnToolButtonUp();
     }
 }

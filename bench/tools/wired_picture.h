@@ -10,9 +10,8 @@ inline CxImage WiredPicture(int width, int height, int wireRow) {
     CxImage picture;
     picture.Create(width, height, 24);
     for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = picture.RowPointer(y);
-        const int top = height - 1 - y;
-        const bool wire = top == wireRow || top == wireRow + 1;
+        std::uint8_t* row = picture.TopDownRow(y);
+        const bool wire = y == wireRow || y == wireRow + 1;
         for (int x = 0; x < width; ++x) {
             row[3 * x] = wire ? 30 : static_cast<std::uint8_t>(150 + x % 50);
             row[3 * x + 1] = wire ? 30 : static_cast<std::uint8_t>(120 + y % 40);

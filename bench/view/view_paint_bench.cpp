@@ -119,9 +119,9 @@ void HintRepaintAfterWireStep(benchmark::State& state) {
     Scene& scene = TheScene();
     scene.Zoom(1.0);
     QApplication::processEvents();
-    const PictureRect step{2975, 1975, 3026, 2026};
-    const ViewRect expected = ImageRectToClientRepaint(
-        scene.view.Geometry(), {step.left, step.top, step.right, step.bottom});
+    const Rect step{2975, 1975, 3026, 2026};
+    const Rect expected = ImageRectToClientRepaint(scene.view.Geometry(),
+                                                   {step.left, step.top, step.right, step.bottom});
     const QRect hint(expected.left, expected.top, expected.Width(), expected.Height());
     scene.view.painted = QRegion();
     for (auto _ : state) {

@@ -54,7 +54,7 @@ bool ReduceToPalette(const CxImage& image, CxImage& reduced) {
         return false;
     std::vector<unsigned char*> rows(image.Height());
     for (int i = 0; i < image.Height(); ++i)
-        rows[i] = palette.RowPointer(image.Height() - 1 - i);
+        rows[i] = palette.TopDownRow(i);
     if (liq_write_remapped_image_rows(result.get(), input.get(), rows.data()) != LIQ_OK)
         return false;
     const liq_palette* colours = liq_get_palette(result.get());

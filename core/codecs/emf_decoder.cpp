@@ -55,7 +55,7 @@ void CopyOverWhite(const cairo_surface_t* surface, CxImage& image) {
     const int height = image.Height();
     for (int top = 0; top < height; ++top) {
         const auto* source = reinterpret_cast<const std::uint32_t*>(data + top * stride);
-        std::uint8_t* row = image.RowPointer(height - 1 - top);
+        std::uint8_t* row = image.TopDownRow(top);
         for (int x = 0; x < image.Width(); ++x) {
             const std::uint32_t p = source[x];
             const unsigned clear = 255 - (p >> 24);

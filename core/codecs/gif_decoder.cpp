@@ -116,7 +116,7 @@ bool ReadFirstFrame(GifFileType* gif, CxImage& image) {
     for (int top : RowOrder(frame.Height, frame.Interlace)) {
         if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR)
             return false;
-        std::uint8_t* row = image.RowPointer(height - 1 - (frame.Top + top)) + frame.Left;
+        std::uint8_t* row = image.TopDownRow(frame.Top + top) + frame.Left;
         for (int x = 0; x < frame.Width; ++x)
             row[x] = line[x] < paletteSize ? line[x] : 0; // indices past the palette are damage
     }

@@ -130,9 +130,8 @@ bool CopyPixels(const opj_image_t& decoded, CxImage& image) {
     ComponentReader third(c[0], c[std::min(2, channels - 1)]);
     ComponentReader last(c[0], c[channels - 1]);
     for (int top = 0; top < height; ++top) {
-        const int row = height - 1 - top;
-        std::uint8_t* target = image.RowPointer(row);
-        std::uint8_t* alphaRow = alpha ? image.AlphaRowPointer(row) : nullptr;
+        std::uint8_t* target = image.TopDownRow(top);
+        std::uint8_t* alphaRow = alpha ? image.TopDownAlphaRow(top) : nullptr;
         for (int x = 0; x < width; ++x) {
             const auto ux = static_cast<std::uint64_t>(x);
             const auto uy = static_cast<std::uint64_t>(top);

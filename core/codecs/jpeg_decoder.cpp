@@ -95,9 +95,8 @@ bool DecodeInto(jpeg_decompress_struct& info, ErrorManager& errors, FileBytes fi
     if (cmyk)
         cmykRow.resize(static_cast<std::size_t>(info.output_width) * 4);
 
-    const int height = image.Height();
     while (info.output_scanline < info.output_height) {
-        std::uint8_t* row = image.RowPointer(height - 1 - static_cast<int>(info.output_scanline));
+        std::uint8_t* row = image.TopDownRow(static_cast<int>(info.output_scanline));
         if (cmyk) {
             JSAMPROW target = cmykRow.data();
             jpeg_read_scanlines(&info, &target, 1);

@@ -78,10 +78,9 @@ void SetUp(jpeg_compress_struct& info, const CxImage& image, bool gray, int qual
 // palette pictures pass through one converted row at a time.
 void WriteRows(jpeg_compress_struct& info, const CxImage& image, bool gray,
                std::vector<std::uint8_t>& converted) {
-    const int height = image.Height();
     while (info.next_scanline < info.image_height) {
-        const int row = height - 1 - static_cast<int>(info.next_scanline);
-        JSAMPROW pointer = const_cast<std::uint8_t*>(image.RowPointer(row));
+        JSAMPROW pointer =
+            const_cast<std::uint8_t*>(image.TopDownRow(static_cast<int>(info.next_scanline)));
         if (image.IsPalette()) {
             for (int x = 0; x < image.Width(); ++x) {
                 const Rgba c = image.PaletteColor(pointer[x]);

@@ -6,10 +6,6 @@
 
 namespace {
 
-struct Point {
-    int x, y;
-};
-
 // Where the upright pixel (x, y), counted top-down, lies in the stored picture of width w and
 // height h.
 Point StoredPosition(int orientation, int x, int y, int w, int h) {
@@ -51,17 +47,14 @@ bool ApplyExifOrientation(CxImage& image, int orientation) {
         upright.CreateAlpha();
     const int bytes = image.IsPalette() ? 1 : 3;
     for (int y = 0; y < upright.Height(); ++y) {
-        // Rows top-down: the container's row index is height - 1 - y.
-        std::uint8_t* target = upright.RowPointer(upright.Height() - 1 - y);
-        std::uint8_t* targetAlpha =
-            image.HasAlpha() ? upright.AlphaRowPointer(upright.Height() - 1 - y) : nullptr;
+        std::uint8_t* target = upright.TopDownRow(y);
+        std::uint8_t* targetAlpha = image.HasAlpha() ? upright.TopDownAlphaRow(y) : nullptr;
         for (int x = 0; x < upright.Width(); ++x) {
             const Point p = StoredPosition(orientation, x, y, w, h);
-            const int row = h - 1 - p.y;
             std::memcpy(target + static_cast<std::size_t>(bytes) * x,
-                        image.RowPointer(row) + static_cast<std::size_t>(bytes) * p.x, bytes);
+                        image.TopDownRow(p.y) + static_cast<std::size_t>(bytes) * p.x, bytes);
             if (targetAlpha)
-                targetAlpha[x] = image.AlphaRowPointer(row)[p.x];
+                targetAlpha[x] = image.TopDownAlphaRow(p.y)[p.x];
         }
     }
     image = std::move(upright);

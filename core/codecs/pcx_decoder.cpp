@@ -162,12 +162,11 @@ bool DecodePcx(FileBytes bytes, CxImage& image) {
     for (int top = 0; top < h.height; ++top) {
         if (!reader.Read(line.data(), line.size()))
             return false;
-        const int row = h.height - 1 - top;
         if (depth == 24)
-            CombineColourPlanes(line.data(), h, image.RowPointer(row),
-                                image.HasAlpha() ? image.AlphaRowPointer(row) : nullptr);
+            CombineColourPlanes(line.data(), h, image.TopDownRow(top),
+                                image.HasAlpha() ? image.TopDownAlphaRow(top) : nullptr);
         else
-            CombineIndexPlanes(line.data(), h, image.RowPointer(row));
+            CombineIndexPlanes(line.data(), h, image.TopDownRow(top));
     }
     return true;
 }

@@ -29,14 +29,14 @@ void PackIndices(const std::uint8_t* indices, int width, int bits, std::uint8_t*
         out[x / perByte] |= static_cast<std::uint8_t>(indices[x] << (8 - bits * (x % perByte + 1)));
 }
 
-// One top-down output row of the picture in the layout chosen below.
-void FillRow(const CxImage& image, int row, bool withAlpha, std::vector<std::uint8_t>& out) {
-    const std::uint8_t* pixels = image.RowPointer(row);
+// Row `top` of the picture, counted from the top, in the layout chosen below.
+void FillRow(const CxImage& image, int top, bool withAlpha, std::vector<std::uint8_t>& out) {
+    const std::uint8_t* pixels = image.TopDownRow(top);
     const int width = image.Width();
     if (withAlpha) {
-        const std::uint8_t* alpha = image.AlphaRowPointer(row);
+        const std::uint8_t* alpha = image.TopDownAlphaRow(top);
         for (int x = 0; x < width; ++x) {
-            const Rgba c = image.PixelColor(x, row);
+            const Rgba c = image.ColourAt({x, top});
             std::uint8_t* p = out.data() + 4 * static_cast<std::size_t>(x);
             p[0] = c.red;
             p[1] = c.green;
@@ -122,7 +122,7 @@ bool EncodePng(const CxImage& image, std::vector<std::uint8_t>& file, bool inter
     const int passes = interlace ? png_set_interlace_handling(png) : 1;
     for (int pass = 0; pass < passes; ++pass) {
         for (int y = 0; y < image.Height(); ++y) {
-            FillRow(image, image.Height() - 1 - y, withAlpha, row);
+            FillRow(image, y, withAlpha, row);
             png_write_row(png, row.data());
         }
     }

@@ -72,7 +72,7 @@ bool CopyDeveloped(const Developed& developed, const CropRectangle& crop, CxImag
     const std::size_t stride = static_cast<std::size_t>(developed.width) * 3;
     const int height = image.Height();
     for (int top = 0; top < height; ++top) {
-        std::uint8_t* row = image.RowPointer(height - 1 - top);
+        std::uint8_t* row = image.TopDownRow(top);
         for (int x = 0; x < image.Width(); ++x) {
             int sourceRow = 0, sourceColumn = 0;
             orientation.Source(top, x, sourceRow, sourceColumn);

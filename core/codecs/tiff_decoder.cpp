@@ -185,7 +185,7 @@ bool DecodeIndexed(TIFF* tiff, std::uint16_t photometric, int bitsPerSample, CxI
                            [&](std::uint32_t top, std::uint32_t left, std::uint32_t columns,
                                const std::uint8_t* source) {
                                std::uint8_t* target =
-                                   image.RowPointer(height - 1 - static_cast<int>(top)) + left;
+                                   image.TopDownRow(static_cast<int>(top)) + left;
                                for (std::uint32_t c = 0; c < columns; ++c) {
                                    const std::uint32_t bit = c * bitsPerSample;
                                    const unsigned shift = 8 - bitsPerSample - bit % 8;
@@ -205,9 +205,9 @@ bool DecodeRgb8(TIFF* tiff, int samplesPerPixel, bool alpha, CxImage& image) {
         tiff, image.Width(), height, 8 * samplesPerPixel,
         [&](std::uint32_t top, std::uint32_t left, std::uint32_t columns,
             const std::uint8_t* source) {
-            const int row = height - 1 - static_cast<int>(top);
-            std::uint8_t* target = image.RowPointer(row) + 3 * static_cast<std::size_t>(left);
-            std::uint8_t* alphaRow = alpha ? image.AlphaRowPointer(row) + left : nullptr;
+            const int row = static_cast<int>(top);
+            std::uint8_t* target = image.TopDownRow(row) + 3 * static_cast<std::size_t>(left);
+            std::uint8_t* alphaRow = alpha ? image.TopDownAlphaRow(row) + left : nullptr;
             for (std::uint32_t c = 0; c < columns; ++c, source += samplesPerPixel, target += 3) {
                 target[0] = source[2];
                 target[1] = source[1];
@@ -269,9 +269,9 @@ bool DecodeRgba(TIFF* tiff, CxImage& image) {
         for (std::uint32_t r = 0; r < rows; ++r) {
             const std::uint32_t* source =
                 raster.data() + static_cast<std::size_t>(rasterRows - 1 - r) * block.width;
-            const int row = static_cast<int>(height - 1 - block.top - r);
-            std::uint8_t* target = image.RowPointer(row) + 3 * static_cast<std::size_t>(block.left);
-            std::uint8_t* alphaRow = alpha ? image.AlphaRowPointer(row) + block.left : nullptr;
+            const int row = static_cast<int>(block.top + r);
+            std::uint8_t* target = image.TopDownRow(row) + 3 * static_cast<std::size_t>(block.left);
+            std::uint8_t* alphaRow = alpha ? image.TopDownAlphaRow(row) + block.left : nullptr;
             for (std::uint32_t c = 0; c < columns; ++c, target += 3) {
                 const std::uint32_t p = source[c];
                 const std::uint32_t a = TIFFGetA(p);

@@ -142,9 +142,9 @@ void SetTags(TIFF* tiff, const CxImage& image, TiffCompression compression, int 
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rows);
 }
 
-// One top-down scan line as the tags above describe it.
-void FillLine(const CxImage& image, int row, std::vector<std::uint8_t>& line) {
-    const std::uint8_t* pixels = image.RowPointer(row);
+// Scan line `top`, counted from the top, as the tags above describe it.
+void FillLine(const CxImage& image, int top, std::vector<std::uint8_t>& line) {
+    const std::uint8_t* pixels = image.TopDownRow(top);
     const int width = image.Width();
     if (image.IsPalette()) {
         const int bits = image.BitsPerPixel();
@@ -156,7 +156,7 @@ void FillLine(const CxImage& image, int row, std::vector<std::uint8_t>& line) {
         return;
     }
     const bool alpha = image.HasAlpha();
-    const std::uint8_t* a = alpha ? image.AlphaRowPointer(row) : nullptr;
+    const std::uint8_t* a = alpha ? image.TopDownAlphaRow(top) : nullptr;
     const int samples = alpha ? 4 : 3;
     for (int x = 0; x < width; ++x) {
         std::uint8_t* out = line.data() + static_cast<std::size_t>(samples) * x;
@@ -183,7 +183,7 @@ bool EncodeTiff(const CxImage& image, std::vector<std::uint8_t>& file, TiffCompr
         SetTags(tiff.get(), image, compression, jpegQualityNumber);
         std::vector<std::uint8_t> line(static_cast<std::size_t>(TIFFScanlineSize(tiff.get())));
         for (int y = 0; y < image.Height(); ++y) {
-            FillLine(image, image.Height() - 1 - y, line);
+            FillLine(image, y, line);
             if (TIFFWriteScanline(tiff.get(), line.data(), static_cast<std::uint32_t>(y), 0) < 0)
                 return false;
         }

@@ -59,7 +59,7 @@ bool DecodeWbmp(FileBytes bytes, CxImage& image) {
     const int height = image.Height();
     for (int top = 0; top < height; ++top) {
         const std::uint8_t* bits = file.At(h.dataOffset + top * stride);
-        std::uint8_t* row = image.RowPointer(height - 1 - top);
+        std::uint8_t* row = image.TopDownRow(top);
         for (std::uint32_t x = 0; x < h.width; ++x)
             row[x] = (bits[x / 8] >> (7 - x % 8)) & 1;
     }

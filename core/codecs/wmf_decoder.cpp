@@ -50,7 +50,7 @@ void CopyGdPixels(const int* pixels, CxImage& image) {
     const int width = image.Width();
     const int height = image.Height();
     for (int top = 0; top < height; ++top) {
-        std::uint8_t* row = image.RowPointer(height - 1 - top);
+        std::uint8_t* row = image.TopDownRow(top);
         const int* source = pixels + static_cast<std::int64_t>(top) * width;
         for (int x = 0; x < width; ++x) {
             const auto p = static_cast<unsigned>(source[x]);

@@ -7,7 +7,7 @@
 // its views where the picture changed.
 class CxDoc : public CDocument, public RetouchDocument {
 public:
-    void PictureChanged(const PictureRect& rect) override {
+    void PictureChanged(const Rect& rect) override {
         UpdateAllViews(nullptr, kHintRepaintRect, &rect);
     }
 };

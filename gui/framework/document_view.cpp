@@ -23,7 +23,7 @@ void CDocument::RemoveView(CView* view) {
     }
 }
 
-void CDocument::UpdateAllViews(CView* sender, int hint, const PictureRect* rect) {
+void CDocument::UpdateAllViews(CView* sender, int hint, const Rect* rect) {
     // A copy: an update may add or remove views.
     const std::vector<CView*> views = views_;
     for (CView* view : views) {

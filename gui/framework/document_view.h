@@ -26,7 +26,7 @@ public:
     const std::vector<CView*>& Views() const { return views_; }
 
     // Calls OnUpdate of every view but `sender`, in the order they were added.
-    void UpdateAllViews(CView* sender, int hint = 0, const PictureRect* rect = nullptr);
+    void UpdateAllViews(CView* sender, int hint = 0, const Rect* rect = nullptr);
 
 private:
     std::vector<CView*> views_;
@@ -43,7 +43,7 @@ public:
     CDocument* GetDocument() const { return document_; }
 
     // The document's update request; hint 0 (the first update) does nothing here.
-    virtual void OnUpdate(CView* sender, int hint, const PictureRect* rect) = 0;
+    virtual void OnUpdate(CView* sender, int hint, const Rect* rect) = 0;
     // Once, when the view first shows its document.
     virtual void OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
     // The view becomes active (or stops being); a frame activating itself passes its active

@@ -19,7 +19,7 @@ void CToolStampDlg::OnToolButtonDown(int x, int y) {
     if (y < 0) {
         return;
     }
-    tool_.OnToolButtonDown(x, y, View().GetOutlineSize());
+    tool_.OnToolButtonDown({x, y}, View().GetOutlineSize());
     SyncOutlineLock();
 }
 
@@ -28,16 +28,16 @@ void CToolStampDlg::OnToolMouseMove(int x, int y) {
         return;
     }
     // Read at every preview: ticking the box shows at the next pointer move.
-    tool_.OnToolMouseMove(x, y, colorCorrection_->isChecked());
+    tool_.OnToolMouseMove({x, y}, colorCorrection_->isChecked());
 }
 
 void CToolStampDlg::OnToolKeyDown(int key) {
-    tool_.OnToolKeyDown(key);
+    tool_.OnToolKeyDown(key == 27 ? StampTool::Key::Escape : StampTool::Key::Other);
     SyncOutlineLock();
 }
 
 void CToolStampDlg::OnToolMouseWheel(int delta) {
-    if (tool_.State() == 2 || !View().HasImage()) {
+    if (tool_.IsOutlineSizeLocked() || !View().HasImage()) {
         return;
     }
     StepSlider(delta);

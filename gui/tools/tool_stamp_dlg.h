@@ -23,8 +23,7 @@ public:
     // Takes back a pending stamp as Esc does; nothing when none is pending.
     void Cancel();
 
-    // 1: waiting for the first click; 2: the target is chosen.
-    int State() const { return tool_.State(); }
+    StampTool::State CurrentState() const { return tool_.CurrentState(); }
     QCheckBox& ColorCorrection() const { return *colorCorrection_; }
 
 protected:

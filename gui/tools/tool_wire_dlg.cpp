@@ -48,15 +48,15 @@ void CToolWireDlg::OnToolButtonDown(int x, int y) {
     }
     // The press's own event has set the modifiers, as it has the buttons for a drag.
     if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) {
-        tool_.OnToolSegment(x, y, View().GetOutlineSize());
+        tool_.OnToolSegment({x, y}, View().GetOutlineSize());
     } else {
-        tool_.OnToolButtonDown(x, y, View().GetOutlineSize());
+        tool_.OnToolButtonDown({x, y}, View().GetOutlineSize());
     }
 }
 
 void CToolWireDlg::OnToolMouseMove(int x, int y) {
     const bool leftButtonDown = QGuiApplication::mouseButtons() & Qt::LeftButton;
-    tool_.OnToolMouseMove(x, y, View().GetOutlineSize(), leftButtonDown);
+    tool_.OnToolMouseMove({x, y}, View().GetOutlineSize(), leftButtonDown);
     pointer_ = leftButtonDown ? QPoint(0, -1) : QPoint(x, y);
     UpdateDetection();
 }
@@ -98,7 +98,7 @@ void CToolWireDlg::UpdateDetection() {
     const QPoint topLeft = pointer_ - QPoint(size / 2, size / 2);
     QImage tint(size, size, QImage::Format_ARGB32_Premultiplied);
     tint.fill(Qt::transparent);
-    for (const auto [x, y] : tool_.DetectionAt(pointer_.x(), pointer_.y(), size)) {
+    for (const auto [x, y] : tool_.DetectionAt({pointer_.x(), pointer_.y()}, size)) {
         tint.setPixel(x - topLeft.x(), y - topLeft.y(), kDetectionTint);
     }
     view_.ShowPictureOverlay(std::move(tint), topLeft);

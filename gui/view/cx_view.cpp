@@ -78,7 +78,7 @@ void CxView::SetZoomAt(double zoom, double x, double y) {
     UpdateScrollBars();
     GeometryChanged();
     viewport()->update();
-    const ViewPoint center = geometry_.ImageRealToDisplay({x, y});
+    const Point center = geometry_.ImageRealToDisplay({x, y});
     CenterOn(center.x, center.y);
     RefreshPointerState();
     OnZoomChanged(zoom);
@@ -104,7 +104,7 @@ void CxView::FitImage() {
     if (!HasImage()) {
         return;
     }
-    const ViewPoint full =
+    const Point full =
         FullClientArea(geometry_, ScrollBarThickness(), horizontalBarShown_, verticalBarShown_);
     SetZoom(FitZoom(full.x, full.y, geometry_.ImageWidth(), geometry_.ImageHeight()));
 }
@@ -115,7 +115,7 @@ void CxView::FitImageUntilZoomed() {
 }
 
 void CxView::ScrollTo(int x, int y) {
-    const ViewPoint old = geometry_.Scroll();
+    const Point old = geometry_.Scroll();
     if (!geometry_.ScrollTo(x, y)) {
         return;
     }
@@ -125,7 +125,7 @@ void CxView::ScrollTo(int x, int y) {
 }
 
 void CxView::CenterOn(int displayX, int displayY) {
-    const ViewPoint old = geometry_.Scroll();
+    const Point old = geometry_.Scroll();
     if (!geometry_.CenterOn(displayX, displayY)) {
         return;
     }
@@ -167,7 +167,7 @@ void CxView::SetAlignment(int mode) {
     }
 }
 
-void CxView::OnUpdate(CView* sender, int hint, const PictureRect* rect) {
+void CxView::OnUpdate(CView* sender, int hint, const Rect* rect) {
     (void)sender;
     if (hint & kHintNewPicture) {
         auto* document = dynamic_cast<CxDoc*>(GetDocument());
@@ -178,7 +178,7 @@ void CxView::OnUpdate(CView* sender, int hint, const PictureRect* rect) {
         viewport()->update();
     }
     if ((hint & kHintRepaintRect) && rect != nullptr && HasImage()) {
-        const ViewRect r =
+        const Rect r =
             ImageRectToClientRepaint(geometry_, {rect->left, rect->top, rect->right, rect->bottom});
         viewport()->update(QRect(r.left, r.top, r.Width(), r.Height()));
     }
@@ -228,7 +228,7 @@ void CxView::scrollContentsBy(int dx, int dy) {
     if (applyingBars_ || !HasImage()) {
         return;
     }
-    const ViewPoint old = geometry_.Scroll();
+    const Point old = geometry_.Scroll();
     const int x = horizontalBarShown_ ? horizontalScrollBar()->value() : old.x;
     const int y = verticalBarShown_ ? verticalScrollBar()->value() : old.y;
     if (!geometry_.ScrollTo(x, y)) {
@@ -259,7 +259,7 @@ void CxView::ApplyScrollBars() {
     horizontalBarShown_ = layout.horizontal.shown;
     verticalBarShown_ = layout.vertical.shown;
     SyncClientSize();
-    const ViewPoint step = geometry_.GetLineStep();
+    const Point step = geometry_.GetLineStep();
     auto apply = [](QScrollBar* bar, const ScrollBarState& state, int lineStep) {
         if (state.shown) {
             // Qt's range ends where the page's far edge meets the picture's.
@@ -297,7 +297,7 @@ void CxView::SetBarPositions() {
 
 // Moves the pixels already on screen; Qt repaints the uncovered strip. The outline does not
 // move with the picture, so where its copy landed and where it is are repainted too.
-void CxView::ScrollClientArea(ViewPoint oldScroll) {
+void CxView::ScrollClientArea(Point oldScroll) {
     const int dx = oldScroll.x - geometry_.Scroll().x;
     const int dy = oldScroll.y - geometry_.Scroll().y;
     viewport()->scroll(dx, dy);

@@ -55,7 +55,7 @@ public:
 
     void ScrollTo(int x, int y);
     void CenterOn(int displayX, int displayY);
-    ViewPoint GetScrollPosition() const { return geometry_.Scroll(); }
+    Point GetScrollPosition() const { return geometry_.Scroll(); }
 
     void UpdateScrollBars();
     void EnableScrollBars(bool on);
@@ -67,8 +67,8 @@ public:
     bool ImageFits() const { return geometry_.ImageFits(); }
     // Asks where the pointer is now, not where the last event said.
     bool IsPointerOverImage() const;
-    ViewPoint GetLineStep() const { return geometry_.GetLineStep(); }
-    ViewPoint GetVisibleCenter() const { return geometry_.GetVisibleCenter(); }
+    Point GetLineStep() const { return geometry_.GetLineStep(); }
+    Point GetVisibleCenter() const { return geometry_.GetVisibleCenter(); }
 
     // Hand mode (dragging scrolls) and outline mode (the tool outline over the picture, presses
     // and releases reported) exclude each other.
@@ -96,7 +96,7 @@ public:
     // The clock of the activation guard; tests replace it.
     void SetClock(Clock clock) { clock_ = std::move(clock); }
 
-    void OnUpdate(CView* sender, int hint, const PictureRect* rect) override;
+    void OnUpdate(CView* sender, int hint, const Rect* rect) override;
     void OnInitialUpdate() override;
     void OnActivateView(bool activate, CView* activated, CView* deactivated) override;
 
@@ -147,7 +147,7 @@ private:
     void ApplyScrollBars();
     void HideScrollBars();
     void SetBarPositions();
-    void ScrollClientArea(ViewPoint oldScroll);
+    void ScrollClientArea(Point oldScroll);
     void GeometryChanged();
 
     // Pointer, cursor and outline (cx_view_input.cpp).

@@ -217,7 +217,7 @@ void CxView::HideOutline() {
 // The pointer in screen coordinates, at the centre of the image pixel under it when zoomed in.
 QPoint CxView::SnappedPointer() const {
     const QPoint client = PointerClientPosition();
-    const ViewPoint snapped = geometry_.SnapToPixelCenter({client.x(), client.y()});
+    const Point snapped = geometry_.SnapToPixelCenter({client.x(), client.y()});
     return viewport()->mapToGlobal(QPoint(snapped.x, snapped.y));
 }
 
@@ -256,7 +256,7 @@ void CxView::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     if (handMode_ && handState_ == HandState::Dragging) {
-        const ViewPoint scroll = geometry_.Scroll();
+        const Point scroll = geometry_.Scroll();
         ScrollTo(scroll.x + dragAnchor_.x() - p.x(), scroll.y + dragAnchor_.y() - p.y());
         dragAnchor_ = p;
     }
@@ -288,7 +288,7 @@ void CxView::mousePressEvent(QMouseEvent* event) {
     }
     if (outlineMode_) {
         if (IsPointerOverImage()) {
-            const ViewPoint image = geometry_.ClientToImage({p.x(), p.y()});
+            const Point image = geometry_.ClientToImage({p.x(), p.y()});
             NotifyToolDown(Times100(image.x), Times100(image.y));
         } else {
             NotifyToolDown(0, -1);
@@ -310,7 +310,7 @@ void CxView::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (outlineMode_) {
         if (IsPointerOverImage()) {
-            const ViewPoint image = geometry_.ClientToImage({p.x(), p.y()});
+            const Point image = geometry_.ClientToImage({p.x(), p.y()});
             NotifyToolUp(Times100(image.x), Times100(image.y));
         } else {
             NotifyToolUp(0, -1);
@@ -334,8 +334,8 @@ void CxView::wheelEvent(QWheelEvent* event) {
         }
         return;
     }
-    const ViewPoint scroll = geometry_.Scroll();
-    const ViewPoint step = GetLineStep();
+    const Point scroll = geometry_.Scroll();
+    const Point step = GetLineStep();
     if (event->modifiers() & Qt::ControlModifier) {
         ScrollTo(delta > 0 ? scroll.x - step.x : scroll.x + step.x, scroll.y);
     } else {
@@ -349,8 +349,8 @@ void CxView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const bool keypad = event->modifiers() & Qt::KeypadModifier;
-    const ViewPoint scroll = geometry_.Scroll();
-    const ViewPoint step = GetLineStep();
+    const Point scroll = geometry_.Scroll();
+    const Point step = GetLineStep();
     const int key = event->key();
     if (key == Qt::Key_Left || (keypad && key == Qt::Key_4)) {
         ScrollTo(scroll.x - step.x, scroll.y);

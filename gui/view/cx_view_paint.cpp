@@ -12,7 +12,7 @@
 
 namespace {
 
-QRect ToQRect(ViewRect r) {
+QRect ToQRect(Rect r) {
     return QRect(r.left, r.top, r.Width(), r.Height());
 }
 
@@ -46,7 +46,7 @@ void CxView::OnDraw(QPainter& painter, const QRegion& invalid) {
         }
         DrawOverlay(painter, destination, zoom);
     }
-    for (const ViewRect& band : plan.background) {
+    for (const Rect& band : plan.background) {
         painter.fillRect(ToQRect(band), background_);
     }
     DrawOutline(painter);
@@ -144,9 +144,9 @@ void CxView::NotifyPointer(QPoint client) {
         NotifyNoPointer();
         return;
     }
-    const ViewPoint display = geometry_.ClientToDisplay({client.x(), client.y()});
+    const Point display = geometry_.ClientToDisplay({client.x(), client.y()});
     NotifyDisplayPos(Times100(display.x), Times100(display.y));
-    const ViewPoint image = geometry_.ClientToImage({client.x(), client.y()});
+    const Point image = geometry_.ClientToImage({client.x(), client.y()});
     NotifyImagePos(Times100(image.x), Times100(image.y));
     FormatPixelText(image.x, image.y, pointerText_);
     NotifyPixelText(pointerText_.c_str(), 0);

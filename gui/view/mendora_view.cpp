@@ -125,7 +125,7 @@ void CMendoraView::InvalidatePictureOverlay() {
     }
     const int left = overlayTopLeft_.x();
     const int top = overlayTopLeft_.y();
-    const ViewRect r = ImageRectToClientRepaint(
+    const Rect r = ImageRectToClientRepaint(
         Geometry(), {left, top, left + overlay_.width(), top + overlay_.height()});
     viewport()->update(QRect(r.left, r.top, r.Width(), r.Height()));
 }
@@ -136,7 +136,7 @@ void CMendoraView::DrawOverlay(QPainter& painter, const QRect& drawn, double zoo
     if (overlay_.isNull()) {
         return;
     }
-    const ViewPoint origin = Geometry().DisplayToClient({0, 0});
+    const Point origin = Geometry().DisplayToClient({0, 0});
     painter.save();
     painter.setClipRect(drawn);
     painter.translate(origin.x, origin.y);

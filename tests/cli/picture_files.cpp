@@ -29,11 +29,3 @@ CxImage ReadPicture(const std::string& path) {
     EXPECT_TRUE(picture.LoadFile(path)) << path;
     return picture;
 }
-
-Rgba At(const CxImage& picture, int x, int y) {
-    return picture.PixelColor(x, picture.Height() - 1 - y);
-}
-
-void Put(CxImage& picture, int x, int y, Rgba colour) {
-    picture.SetPixel(x, picture.Height() - 1 - y, colour);
-}

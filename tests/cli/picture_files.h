@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/image.h"
+#include "tests/support/pictures.h"
 
 #include <string>
 
@@ -11,7 +12,3 @@ std::string TemporaryPicturePath(const std::string& name);
 // Writes a 24-bit picture as PNG.
 void WritePng(const CxImage& picture, const std::string& path);
 CxImage ReadPicture(const std::string& path);
-
-// Top-down pixel access, as the command line's points are given.
-Rgba At(const CxImage& picture, int x, int y);
-void Put(CxImage& picture, int x, int y, Rgba colour);

@@ -7,21 +7,6 @@
 
 namespace {
 
-// A colour that names its top-down position.
-Rgba Named(int x, int y) {
-    return {static_cast<std::uint8_t>(x * 2), static_cast<std::uint8_t>(y * 2),
-            static_cast<std::uint8_t>((x * y) % 251), 255};
-}
-
-CxImage NamedPicture(int width, int height) {
-    CxImage picture;
-    EXPECT_TRUE(picture.Create(width, height, 24));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            Put(picture, x, y, Named(x, y));
-    return picture;
-}
-
 bool InDisc(int dx, int dy, int size) {
     return dx * dx + dy * dy <= (size / 2) * (size / 2);
 }

@@ -104,7 +104,7 @@ TEST(CrossRead, ImageMagickReadsWhatWeWrite) {
         double difference = 0;
         for (int y = 0; y < image.Height(); ++y) {
             for (int x = 0; x < image.Width(); ++x) {
-                const Rgba ours = image.PixelColor(x, image.Height() - 1 - y);
+                const Rgba ours = image.ColourAt({x, y});
                 const std::uint8_t* theirs =
                     &rgba[4 * (static_cast<std::size_t>(y) * image.Width() + x)];
                 if (c.tolerance == 0) {

@@ -83,18 +83,18 @@ TEST(CxImage, PalettePixelsTakeTheNearestEntryAndKeepAlpha) {
 TEST(CxImage, CropToTakesATopDownRectangle) {
     const CxImage image = MarkedImage(9, 7);
     CxImage part;
-    ASSERT_TRUE(image.CropTo(2, 1, 6, 4, part)); // columns 2..5, top-down rows 1..3
+    ASSERT_TRUE(image.CropTo({2, 1, 6, 4}, part)); // columns 2..5, top-down rows 1..3
     ASSERT_EQ(part.Width(), 4);
     ASSERT_EQ(part.Height(), 3);
     for (int top = 0; top < 3; ++top)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(part.PixelColor(x, 2 - top), Mark(2 + x, 6 - (1 + top))) << x << "," << top;
 
-    ASSERT_TRUE(image.CropTo(-3, 5, 4, 99, part)); // clipped to the picture
+    ASSERT_TRUE(image.CropTo({-3, 5, 4, 99}, part)); // clipped to the picture
     EXPECT_EQ(part.Width(), 4);
     EXPECT_EQ(part.Height(), 2);
-    EXPECT_FALSE(image.CropTo(4, 4, 4, 6, part));
-    EXPECT_FALSE(image.CropTo(10, 0, 12, 3, part));
+    EXPECT_FALSE(image.CropTo({4, 4, 4, 6}, part));
+    EXPECT_FALSE(image.CropTo({10, 0, 12, 3}, part));
 }
 
 TEST(CxImage, CropToKeepsDepthPaletteAndAlpha) {
@@ -105,7 +105,7 @@ TEST(CxImage, CropToKeepsDepthPaletteAndAlpha) {
     ASSERT_TRUE(image.CreateAlpha());
     image.AlphaRowPointer(1)[4] = 99;
     CxImage part;
-    ASSERT_TRUE(image.CropTo(3, 3, 6, 6, part)); // top-down rows 3..5 hold container row 1
+    ASSERT_TRUE(image.CropTo({3, 3, 6, 6}, part)); // top-down rows 3..5 hold container row 1
     EXPECT_EQ(part.BitsPerPixel(), 8);
     EXPECT_EQ(part.PixelIndex(1, 1), 7);
     EXPECT_EQ(part.PixelColor(1, 1), (Rgba{1, 2, 3, 99}));

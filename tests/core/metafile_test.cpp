@@ -54,7 +54,7 @@ TEST_P(MetafileTest, MatchesInkscapesRenderingInsideTheShapes) {
                 continue;
             ++compared;
             const std::uint8_t* expected = &reference[(top * c.width + x) * 4];
-            const Rgba got = image.PixelColor(x, c.height - 1 - top);
+            const Rgba got = image.ColourAt({x, top});
             ASSERT_NEAR(got.red, expected[0], 2) << x << "," << top;
             ASSERT_NEAR(got.green, expected[1], 2) << x << "," << top;
             ASSERT_NEAR(got.blue, expected[2], 2) << x << "," << top;

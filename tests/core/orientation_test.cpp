@@ -57,10 +57,6 @@ std::string WriteTiff(const Stored& stored) {
     return path;
 }
 
-Rgba TopDown(const CxImage& image, int x, int y) {
-    return image.PixelColor(x, image.Height() - 1 - y);
-}
-
 TEST(ExifOrientation, EveryTiffOrientationLoadsUpright) {
     for (const Stored& stored : kStored) {
         CxImage image;
@@ -70,7 +66,7 @@ TEST(ExifOrientation, EveryTiffOrientationLoadsUpright) {
         const Rgba upright[] = {kA, kB, kC, kD, kE, kF};
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x)
-                EXPECT_EQ(TopDown(image, x, y), upright[y * 3 + x])
+                EXPECT_EQ(image.ColourAt({x, y}), upright[y * 3 + x])
                     << "orientation " << stored.orientation << " at " << x << "," << y;
     }
 }
@@ -114,18 +110,18 @@ TEST(ExifOrientation, ARotatedJpegLoadsUprightAndSavesWithOrientationOne) {
     // Turned a quarter clockwise: the stored left half is now on top.
     ASSERT_EQ(image.Width(), 16);
     ASSERT_EQ(image.Height(), 32);
-    EXPECT_TRUE(IsReddish(TopDown(image, 8, 4)));
-    EXPECT_TRUE(IsBluish(TopDown(image, 8, 28)));
+    EXPECT_TRUE(IsReddish(image.ColourAt({8, 4})));
+    EXPECT_TRUE(IsBluish(image.ColourAt({8, 28})));
 
     // Saved and loaded again it stays upright: the tag now says 1.
     const CxImage again = SavedAndLoaded(image, ImageFormat::Jpeg);
     ASSERT_EQ(again.Width(), 16);
-    EXPECT_TRUE(IsReddish(TopDown(again, 8, 4)));
+    EXPECT_TRUE(IsReddish(again.ColourAt({8, 4})));
 
     CxImage plain;
     ASSERT_TRUE(plain.LoadFile(RotatedJpeg(1)));
     EXPECT_EQ(plain.Width(), 32);
-    EXPECT_TRUE(IsReddish(TopDown(plain, 4, 8)));
+    EXPECT_TRUE(IsReddish(plain.ColourAt({4, 8})));
 }
 
 } // namespace

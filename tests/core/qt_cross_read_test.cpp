@@ -61,7 +61,7 @@ TEST(QtCrossRead, QtReadsWhatWeWrite) {
         double difference = 0;
         for (int y = 0; y < image.Height(); ++y) {
             for (int x = 0; x < image.Width(); ++x) {
-                const Rgba ours = image.PixelColor(x, image.Height() - 1 - y);
+                const Rgba ours = image.ColourAt({x, y});
                 const QRgb p = theirs.pixel(x, y);
                 if (c.tolerance == 0) {
                     ASSERT_EQ((Rgba{static_cast<std::uint8_t>(qRed(p)),

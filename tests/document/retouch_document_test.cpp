@@ -1,25 +1,11 @@
 #include "document/retouch_document.h"
 
+#include "tests/support/pictures.h"
+#include "tests/support/recording_document.h"
+
 #include <gtest/gtest.h>
 
-#include <vector>
-
 namespace {
-
-class RecordingDocument : public RetouchDocument {
-public:
-    void PictureChanged(const PictureRect& rect) override { changes.push_back(rect); }
-    std::vector<PictureRect> changes;
-};
-
-CxImage Filled(int width, int height, Rgba colour, int bitsPerPixel = 24) {
-    CxImage image;
-    EXPECT_TRUE(image.Create(width, height, bitsPerPixel));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.SetPixel(x, y, colour);
-    return image;
-}
 
 TEST(RetouchDocument, OpeningStartsUnmodifiedWithTheStrokeBaseEqualToThePicture) {
     RecordingDocument document;
@@ -56,17 +42,17 @@ TEST(RetouchDocument, UndoTakesBackAStepAndNeverCountsBelowZero) {
     RecordingDocument document;
     document.OpenPicture(Filled(5, 5, {10, 10, 10, 255}));
     CxImage before;
-    ASSERT_TRUE(document.Picture().CropTo(0, 0, 2, 2, before));
-    document.History().Push(before, 0, 3, false);
+    ASSERT_TRUE(document.Picture().CropTo({0, 0, 2, 2}, before));
+    document.History().Push(before, {0, 0}, false);
     document.Picture().SetPixel(0, 4, {99, 99, 99, 255});
     document.MarkModified(true);
 
-    EXPECT_EQ(document.Undo(), (PictureRect{0, 0, 2, 2}));
+    EXPECT_EQ(document.Undo(), (Rect{0, 0, 2, 2}));
     EXPECT_EQ(document.ModificationCount(), 0);
     EXPECT_EQ(document.Picture().PixelColor(0, 4), (Rgba{10, 10, 10, 255}));
     EXPECT_EQ(document.StrokeBase().PixelColor(0, 4), (Rgba{10, 10, 10, 255}));
     ASSERT_EQ(document.changes.size(), 1u);
-    EXPECT_EQ(document.changes[0], (PictureRect{0, 0, 2, 2}));
+    EXPECT_EQ(document.changes[0], (Rect{0, 0, 2, 2}));
 
     EXPECT_TRUE(document.Undo().IsEmpty()); // nothing left: the count stays
     EXPECT_EQ(document.ModificationCount(), 0);
@@ -75,8 +61,8 @@ TEST(RetouchDocument, UndoTakesBackAStepAndNeverCountsBelowZero) {
 // One retouching step that Undo can take back.
 void Retouch(RetouchDocument& document) {
     CxImage before;
-    ASSERT_TRUE(document.Picture().CropTo(0, 0, 1, 1, before));
-    document.History().Push(before, 0, document.Picture().Height() - 1, false);
+    ASSERT_TRUE(document.Picture().CropTo({0, 0, 1, 1}, before));
+    document.History().Push(before, {0, 0}, false);
     document.MarkModified(true);
 }
 

@@ -1,5 +1,7 @@
 #include "document/undo_history.h"
 
+#include "tests/support/pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,34 +9,20 @@
 
 namespace {
 
-Rgba Level(int value) {
-    const auto v = static_cast<std::uint8_t>(value);
-    return {v, v, v, 255};
-}
-
-CxImage Filled(int width, int height, Rgba colour) {
-    CxImage image;
-    EXPECT_TRUE(image.Create(width, height, 24));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.SetPixel(x, y, colour);
-    return image;
-}
-
 TEST(UndoHistory, KeepsTheNewest200StepsOf201) {
     CxImage picture = Filled(4, 4, Level(0));
     UndoHistory history;
     history.Attach(picture);
     for (int i = 0; i < 201; ++i) {
         CxImage before;
-        ASSERT_TRUE(picture.CropTo(1, 1, 3, 3, before));
-        history.Push(before, 1, 1, false);
+        ASSERT_TRUE(picture.CropTo({1, 1, 3, 3}, before));
+        history.Push(before, {1, 1}, false);
         picture.SetPixel(1, 1, Level(i + 1));
     }
     EXPECT_EQ(history.StepCount(), 200);
     EXPECT_EQ(history.RecordCount(), 200);
     for (int i = 201; i > 1; --i) {
-        EXPECT_EQ(history.UndoLastStep(), (PictureRect{1, 1, 3, 3}));
+        EXPECT_EQ(history.UndoLastStep(), (Rect{1, 1, 3, 3}));
         ASSERT_EQ(picture.PixelColor(1, 1), Level(i - 1));
     }
     EXPECT_TRUE(history.UndoLastStep().IsEmpty()); // the first step was dropped
@@ -53,8 +41,8 @@ TEST(UndoHistory, RestoresTheRecordsOfAStepNewestFirst) {
     const int lefts[] = {1, 2, 3};
     for (int k = 0; k < 3; ++k) {
         CxImage before;
-        ASSERT_TRUE(picture.CropTo(lefts[k], 1, lefts[k] + 3, 4, before));
-        history.Push(before, lefts[k], picture.Height() - 4, true);
+        ASSERT_TRUE(picture.CropTo({lefts[k], 1, lefts[k] + 3, 4}, before));
+        history.Push(before, {lefts[k], 1}, true);
         for (int y = 2; y < 5; ++y)
             for (int x = lefts[k]; x < lefts[k] + 3; ++x)
                 picture.SetPixel(x, y, Level(100 + k));
@@ -62,7 +50,7 @@ TEST(UndoHistory, RestoresTheRecordsOfAStepNewestFirst) {
     history.CloseStep();
     EXPECT_EQ(history.RecordCount(), 3);
     EXPECT_EQ(history.StepCount(), 1);
-    EXPECT_EQ(history.UndoLastStep(), (PictureRect{1, 1, 6, 4}));
+    EXPECT_EQ(history.UndoLastStep(), (Rect{1, 1, 6, 4}));
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 8; ++x)
             ASSERT_EQ(picture.PixelColor(x, y), original.PixelColor(x, y)) << x << "," << y;
@@ -74,9 +62,9 @@ TEST(UndoHistory, RestoresOnlyThePartOfARecordInsideThePicture) {
     UndoHistory history;
     history.Attach(picture);
     const CxImage patch = Filled(3, 3, Level(200));
-    history.Push(patch, -1, 2, false); // columns -1..1, container rows 2..4
-    const PictureRect rect = history.UndoLastStep();
-    EXPECT_EQ(rect, (PictureRect{-1, -1, 2, 2}));
+    history.Push(patch, {-1, -1}, false); // columns -1..1, top-down rows -1..1
+    const Rect rect = history.UndoLastStep();
+    EXPECT_EQ(rect, (Rect{-1, -1, 2, 2}));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 5; ++x)
             EXPECT_EQ(picture.PixelColor(x, y), Level(x <= 1 && y >= 2 ? 200 : 9));
@@ -88,16 +76,16 @@ TEST(UndoHistory, TheBudgetDropsOneOldStepPerPushButNeverTheNewestClosedOne) {
     history.Attach(picture);
     const CxImage patch = Filled(2, 2, Level(1));
     for (int i = 0; i < 3; ++i)
-        history.Push(patch, 0, 0, false);
+        history.Push(patch, {0, 0}, false);
     history.SetByteBudget(0);
-    history.Push(patch, 0, 0, false);
+    history.Push(patch, {0, 0}, false);
     EXPECT_EQ(history.StepCount(), 3); // one dropped, not all
-    history.Push(patch, 0, 0, false);
+    history.Push(patch, {0, 0}, false);
     EXPECT_EQ(history.StepCount(), 3);
 
     history.Clear();
-    history.Push(patch, 0, 0, false);
-    history.Push(patch, 0, 0, false);
+    history.Push(patch, {0, 0}, false);
+    history.Push(patch, {0, 0}, false);
     EXPECT_EQ(history.StepCount(), 1); // the newest closed step stays
     EXPECT_EQ(history.RecordCount(), 1);
     EXPECT_FALSE(history.UndoLastStep().IsEmpty());
@@ -113,7 +101,7 @@ TEST(UndoHistory, TheBudgetIsHalfThePhysicalMemoryIn64Bits) {
     // Machines with more than 4 GiB keep far more than a single step.
     const CxImage patch = Filled(50, 50, Level(1));
     for (int i = 0; i < 20; ++i)
-        history.Push(patch, 0, 0, false);
+        history.Push(patch, {0, 0}, false);
     EXPECT_EQ(history.StepCount(), 20);
 }
 
@@ -130,7 +118,7 @@ TEST(UndoHistory, TheByteTotalAlwaysMatchesTheRecordsHeld) {
         switch (random() % 5) {
         case 0:
         case 1:
-            history.Push(patch, 1, 1, random() % 2 == 0);
+            history.Push(patch, {1, 1}, random() % 2 == 0);
             break;
         case 2:
             history.CloseStep();

@@ -32,10 +32,6 @@ struct Segment {
     }
 };
 
-Rgba At(const CxImage& picture, int x, int y) {
-    return picture.PixelColor(x, picture.Height() - 1 - y);
-}
-
 bool Load(const char* path, CxImage& picture) {
     if (picture.LoadFile(path) && picture.BitsPerPixel() == 24)
         return true;
@@ -64,13 +60,12 @@ int DrawWire(const char* cleanPath, const char* outPath, const Segment& wire) {
             const double cover = std::clamp(2.0 - wire.Distance(x, y), 0.0, 1.0);
             if (cover == 0.0)
                 continue;
-            const Rgba sky = At(picture, x, y);
+            const Rgba sky = picture.ColourAt({x, y});
             const auto mix = [cover](int from, int to) {
                 return static_cast<std::uint8_t>(std::lround(from + cover * (to - from)));
             };
-            picture.SetPixel(x, picture.Height() - 1 - y,
-                             {mix(sky.red, cable.red), mix(sky.green, cable.green),
-                              mix(sky.blue, cable.blue), 255});
+            picture.SetColourAt({x, y}, {mix(sky.red, cable.red), mix(sky.green, cable.green),
+                                         mix(sky.blue, cable.blue), 255});
         }
     }
     std::string error;
@@ -87,7 +82,7 @@ bool Shows(const CxImage& screen, const CxImage& picture, int left, int top) {
         return false;
     for (int y = 0; y < picture.Height(); ++y)
         for (int x = 0; x < picture.Width(); ++x)
-            if (At(screen, left + x, top + y) != At(picture, x, y))
+            if (screen.ColourAt({left + x, top + y}) != picture.ColourAt({x, y}))
                 return false;
     return true;
 }
@@ -96,7 +91,7 @@ bool DiffersAt(const CxImage& screen, const CxImage& picture, int left, int top,
     const int sx = left + x;
     const int sy = top + y;
     return x >= 0 && y >= 0 && x < picture.Width() && y < picture.Height() && sx < screen.Width() &&
-           sy < screen.Height() && At(screen, sx, sy) != At(picture, x, y);
+           sy < screen.Height() && screen.ColourAt({sx, sy}) != picture.ColourAt({x, y});
 }
 
 // The picture at zoom 1 is drawn pixel for pixel, so its top-left corner is where a whole row
@@ -107,7 +102,7 @@ int Find(const CxImage& screen, const CxImage& picture) {
         for (int left = 0; left + picture.Width() <= screen.Width(); ++left) {
             bool match = true;
             for (int x = 0; x < picture.Width() && match; x += 7)
-                match = At(screen, left + x, top + row) == At(picture, x, row);
+                match = screen.ColourAt({left + x, top + row}) == picture.ColourAt({x, row});
             if (match && Shows(screen, picture, left, top)) {
                 std::printf("%d %d\n", left, top);
                 return 0;
@@ -133,17 +128,17 @@ int Check(const CxImage& saved, const CxImage& wired, const CxImage& clean, cons
     int worst = 0;
     for (int y = 0; y < saved.Height(); ++y) {
         for (int x = 0; x < saved.Width(); ++x) {
-            const Rgba now = At(saved, x, y);
-            if (now != At(wired, x, y) && stroke.Distance(x, y) > radius)
+            const Rgba now = saved.ColourAt({x, y});
+            if (now != wired.ColourAt({x, y}) && stroke.Distance(x, y) > radius)
                 ++outside;
             const double along = stroke.Along(x, y);
             const bool covered =
                 along > radius && along < stroke.Length() - radius && stroke.Distance(x, y) <= 2;
-            if (!covered || At(wired, x, y) == At(clean, x, y))
+            if (!covered || wired.ColourAt({x, y}) == clean.ColourAt({x, y}))
                 continue;
             ++wirePixels;
-            errorBefore += ColourDistance(At(wired, x, y), At(clean, x, y));
-            const int error = ColourDistance(now, At(clean, x, y));
+            errorBefore += ColourDistance(wired.ColourAt({x, y}), clean.ColourAt({x, y}));
+            const int error = ColourDistance(now, clean.ColourAt({x, y}));
             errorAfter += error;
             worst = std::max(worst, error);
         }

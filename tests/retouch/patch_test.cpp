@@ -1,31 +1,13 @@
 #include "retouch/patch.h"
 
+#include "tests/support/pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 namespace {
-
-// A colour that names its top-down picture position.
-Rgba Named(int column, int topDownRow) {
-    return {static_cast<std::uint8_t>(column * 10), static_cast<std::uint8_t>(topDownRow * 10), 77,
-            255};
-}
-
-CxImage NamedPicture(int width, int height) {
-    CxImage picture;
-    EXPECT_TRUE(picture.Create(width, height, 24));
-    for (int row = 0; row < height; ++row)
-        for (int column = 0; column < width; ++column)
-            picture.SetPixel(column, height - 1 - row, Named(column, row));
-    return picture;
-}
-
-// The patch pixel at top-down patch position (u, v).
-Rgba PatchAt(const CxImage& patch, int u, int v) {
-    return patch.PixelColor(u, patch.Height() - 1 - v);
-}
 
 struct BorderCase {
     int x, y;
@@ -49,14 +31,14 @@ TEST(ExtractPatch, CompletesTheSquareBeyondEachEdge) {
     };
     for (const BorderCase& c : cases) {
         CxImage patch;
-        ExtractPatch(picture, c.x, c.y, 2, patch);
+        ExtractPatch(picture, {c.x, c.y}, 2, patch);
         ASSERT_EQ(patch.Width(), 5);
         ASSERT_EQ(patch.Height(), 5);
         EXPECT_EQ(patch.BitsPerPixel(), 24);
-        const PatchBox inside = PatchInside(picture, c.x, c.y, 2);
+        const PatchBox inside = PatchInside(picture, {c.x, c.y}, 2);
         for (int v = 0; v < 5; ++v) {
             for (int u = 0; u < 5; ++u) {
-                EXPECT_EQ(PatchAt(patch, u, v), Named(c.columns[u], c.rows[v]))
+                EXPECT_EQ(At(patch, u, v), Named(c.columns[u], c.rows[v]))
                     << "point " << c.x << "," << c.y << " patch " << u << "," << v;
                 const int row = 4 - v; // upwards, as the box counts
                 const bool inBox = inside.left <= u && u <= inside.right && inside.bottom <= row &&
@@ -72,22 +54,25 @@ TEST(ExtractPatch, LeavesThePatchAloneForAPointOutside) {
     const CxImage picture = NamedPicture(6, 5);
     for (auto [x, y] : {std::pair{-1, 2}, {6, 2}, {2, -1}, {2, 5}}) {
         CxImage patch = NamedPicture(3, 3);
-        ExtractPatch(picture, x, y, 2, patch);
+        ExtractPatch(picture, {x, y}, 2, patch);
         EXPECT_EQ(patch.Width(), 3);
-        EXPECT_EQ(PatchAt(patch, 1, 1), Named(1, 1));
+        EXPECT_EQ(At(patch, 1, 1), Named(1, 1));
     }
 }
 
 TEST(ExtractPatch, BringsEveryIndexInsideATinyPicture) {
     const CxImage picture = NamedPicture(2, 3);
     CxImage patch;
-    ExtractPatch(picture, 1, 1, 6, patch);
+    ExtractPatch(picture, {1, 1}, 6, patch);
     ASSERT_EQ(patch.Width(), 13);
-    EXPECT_EQ(PatchAt(patch, 6, 6), Named(1, 1));
+    EXPECT_EQ(At(patch, 6, 6), Named(1, 1));
     for (int v = 0; v < 13; ++v) {
         for (int u = 0; u < 13; ++u) {
-            const Rgba c = PatchAt(patch, u, v);
-            EXPECT_TRUE(c.red / 10 < 2 && c.green / 10 < 3 && c.blue == 77) << u << "," << v;
+            // A picture pixel's own colour: the position it names lies inside.
+            const Rgba c = At(patch, u, v);
+            const int x = c.red / 3;
+            const int y = c.green / 3;
+            EXPECT_TRUE(x < 2 && y < 3 && c == Named(x, y)) << u << "," << v;
         }
     }
 }
@@ -98,9 +83,9 @@ TEST(ExtractPatch, KeepsThePaletteOfAPaletteSource) {
     picture.SetPaletteColor(5, {200, 10, 30, 255});
     picture.SetPixel(0, 3, {200, 10, 30, 255});
     CxImage patch;
-    ExtractPatch(picture, 0, 0, 3, patch);
+    ExtractPatch(picture, {0, 0}, 3, patch);
     EXPECT_EQ(patch.BitsPerPixel(), 4);
-    EXPECT_EQ(PatchAt(patch, 3, 3), (Rgba{200, 10, 30, 255}));
+    EXPECT_EQ(At(patch, 3, 3), (Rgba{200, 10, 30, 255}));
 }
 
 TEST(MakeDiscMask, SetsTheDiscOfEachRadius) {
@@ -133,7 +118,7 @@ TEST(PastePatch, WritesOnlyInsideThePictureAndTheMask) {
             for (int y = 0; y < 5; ++y)
                 for (int x = 0; x < 6; ++x)
                     picture.SetPixel(x, y, before);
-            PastePatch(picture, patch, left, top, masked ? &patch : nullptr);
+            PastePatch(picture, patch, {left, top}, masked ? &patch : nullptr);
             for (int row = 0; row < 5; ++row) {
                 for (int column = 0; column < 6; ++column) {
                     const int u = column - left, v = row - top;

@@ -247,32 +247,32 @@ TEST(WireStroke, RefusesALineThatStraysFromWhereTheWireRanWhereverThePointerIs) 
     };
     WireStroke stroke;
     for (int x = 10; x < 13; ++x)
-        EXPECT_TRUE(Follows(stroke, levelWire(0.0f), {x, 50, {}}));
+        EXPECT_TRUE(Follows(stroke, levelWire(0.0f), {{x, 50}, {}}));
     // A dark seam three rows above the wire outvotes it in one patch.
-    EXPECT_FALSE(Follows(stroke, levelWire(3.0f), {13, 50, {}}));
+    EXPECT_FALSE(Follows(stroke, levelWire(3.0f), {{13, 50}, {}}));
     // The pointer wanders two rows below the wire, which is found where it was.
-    EXPECT_TRUE(Follows(stroke, levelWire(2.0f), {14, 52, {}}));
-    EXPECT_TRUE(Follows(stroke, levelWire(0.5f), {15, 50, {}}));
+    EXPECT_TRUE(Follows(stroke, levelWire(2.0f), {{14, 52}, {}}));
+    EXPECT_TRUE(Follows(stroke, levelWire(0.5f), {{15, 50}, {}}));
     // Seen across a patch the other way up, the same wire is the same line.
     WireTrace turned;
     turned.line = {0.0f, -1.0f, 0.0f};
-    EXPECT_TRUE(Follows(stroke, turned, {16, 50, {}}));
+    EXPECT_TRUE(Follows(stroke, turned, {{16, 50}, {}}));
     // Where the wire truly moves (a bend the straight lines miss), the stroke comes along
     // once most of what it remembers is the new course.
     int refused = 0;
     for (int x = 17; x < 40; ++x)
-        refused += !Follows(stroke, levelWire(1.5f), {x, 50, {}});
+        refused += !Follows(stroke, levelWire(1.5f), {{x, 50}, {}});
     EXPECT_GT(refused, 0);
     EXPECT_LT(refused, 16);
-    EXPECT_TRUE(Follows(stroke, levelWire(1.5f), {40, 50, {}}));
+    EXPECT_TRUE(Follows(stroke, levelWire(1.5f), {{40, 50}, {}}));
 
     // A fast stroke's positions lie far apart. A line seen some 20 pixels back still counts,
     // one seen 30 pixels back no longer does: its angle may have been a little off.
     WireStroke fast;
     for (const int x : {10, 12, 14})
-        EXPECT_TRUE(Follows(fast, levelWire(0.0f), {x, 50, {}}));
-    EXPECT_FALSE(Follows(fast, levelWire(2.0f), {34, 50, {}}));
-    EXPECT_TRUE(Follows(fast, levelWire(2.0f), {44, 50, {}}));
+        EXPECT_TRUE(Follows(fast, levelWire(0.0f), {{x, 50}, {}}));
+    EXPECT_FALSE(Follows(fast, levelWire(2.0f), {{34, 50}, {}}));
+    EXPECT_TRUE(Follows(fast, levelWire(2.0f), {{44, 50}, {}}));
 
     // A line's normal may point either way; what counts is where the lines lie. Seen from
     // patches centred on row 50: a level wire at picture row `row`, its normal up or down.
@@ -282,11 +282,11 @@ TEST(WireStroke, RefusesALineThatStraysFromWhereTheWireRanWhereverThePointerIs) 
         return trace;
     };
     WireStroke wandering;
-    EXPECT_TRUE(Follows(wandering, wireAtRow(52, false), {10, 50, {}}));
-    EXPECT_TRUE(Follows(wandering, wireAtRow(50, true), {11, 50, {}}));
-    EXPECT_TRUE(Follows(wandering, wireAtRow(48, true), {12, 50, {}}));
+    EXPECT_TRUE(Follows(wandering, wireAtRow(52, false), {{10, 50}, {}}));
+    EXPECT_TRUE(Follows(wandering, wireAtRow(50, true), {{11, 50}, {}}));
+    EXPECT_TRUE(Follows(wandering, wireAtRow(48, true), {{12, 50}, {}}));
     // Two of the three lie two and four rows from this one.
-    EXPECT_FALSE(Follows(wandering, wireAtRow(48, true), {13, 50, {}}));
+    EXPECT_FALSE(Follows(wandering, wireAtRow(48, true), {{13, 50}, {}}));
 }
 
 TEST(RefinedWireRemoval, RefusesPatchesTooSmallOrEmpty) {
@@ -296,7 +296,7 @@ TEST(RefinedWireRemoval, RefusesPatchesTooSmallOrEmpty) {
     EXPECT_TRUE(FindWireRefined(empty, kDiscRadius).empty());
     CxImage tiny = Patch(Gradient(), 0, 0, 1, 30);
     CxImage small;
-    tiny.CropTo(0, 0, 9, 9, small);
+    tiny.CropTo({0, 0, 9, 9}, small);
     EXPECT_FALSE(RemoveWireRefined(small, 2, random));
 }
 

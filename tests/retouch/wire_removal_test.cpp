@@ -41,7 +41,7 @@ TEST(RemoveWire, MarkModePaintsOnlyTheDetectedWireRed) {
     CxImage patch = LinePatch(background, line);
     std::string timing;
     WireJitterRandom random(1);
-    ASSERT_TRUE(RemoveWire(patch, kWireMark, 21, 4, timing, random));
+    ASSERT_TRUE(RemoveWire(patch, WireMode::Mark, kWireWindow, kWireBorder, &timing, random));
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
             const Rgba expected = IsWirePixel(x, y) ? Rgba{255, 0, 0, 255}
@@ -58,7 +58,7 @@ TEST(RemoveWire, FillsTheWireWithTheBackgroundPlusOneJitterPerPixel) {
     CxImage patch = LinePatch(background, {50, 40, 60, 255});
     std::string timing = "earlier\n";
     WireJitterRandom random(7);
-    ASSERT_TRUE(RemoveWire(patch, kWireRemove, 21, 4, timing, random));
+    ASSERT_TRUE(RemoveWire(patch, WireMode::Remove, kWireWindow, kWireBorder, &timing, random));
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
             const Rgba c = patch.PixelColor(x, y);
@@ -83,7 +83,7 @@ TEST(RemoveWire, JitterIsClampedToTheChannelRange) {
     CxImage patch = LinePatch(background, {0, 0, 0, 255});
     std::string timing;
     WireJitterRandom random(3);
-    ASSERT_TRUE(RemoveWire(patch, kWireRemove, 21, 4, timing, random));
+    ASSERT_TRUE(RemoveWire(patch, WireMode::Remove, kWireWindow, kWireBorder, &timing, random));
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
             if (!IsWirePixel(x, y))
@@ -102,8 +102,8 @@ TEST(RemoveWire, TheSameSeedGivesTheSameResult) {
     CxImage second = first;
     std::string timing;
     WireJitterRandom a(42), b(42);
-    ASSERT_TRUE(RemoveWire(first, kWireRemove, 21, 4, timing, a));
-    ASSERT_TRUE(RemoveWire(second, kWireRemove, 21, 4, timing, b));
+    ASSERT_TRUE(RemoveWire(first, WireMode::Remove, kWireWindow, kWireBorder, &timing, a));
+    ASSERT_TRUE(RemoveWire(second, WireMode::Remove, kWireWindow, kWireBorder, &timing, b));
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x)
             ASSERT_EQ(first.PixelColor(x, y), second.PixelColor(x, y));
@@ -114,7 +114,7 @@ TEST(RemoveWire, APaletteResultUsesTheNearestPaletteEntries) {
     CxImage patch = LinePatch({204, 204, 204, 255}, {51, 51, 51, 255}, 4);
     std::string timing;
     WireJitterRandom random(5);
-    ASSERT_TRUE(RemoveWire(patch, kWireRemove, 21, 4, timing, random));
+    ASSERT_TRUE(RemoveWire(patch, WireMode::Remove, kWireWindow, kWireBorder, &timing, random));
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x)
             EXPECT_EQ(patch.PixelColor(x, y).red, IsWirePixel(x, y) || x != kCentre ? 204 : 51)
@@ -131,7 +131,7 @@ TEST(RemoveWire, APixelWithoutEnoughSourcesKeepsItsColourPlusJitter) {
     patch.SetPixel(10, 10, {50, 60, 70, 255});
     std::string timing;
     WireJitterRandom random(11);
-    ASSERT_TRUE(RemoveWire(patch, kWireRemove, 21, 4, timing, random));
+    ASSERT_TRUE(RemoveWire(patch, WireMode::Remove, kWireWindow, kWireBorder, &timing, random));
     const Rgba c = patch.PixelColor(10, 10);
     EXPECT_LE(std::abs(c.red - 50), 2);
     EXPECT_EQ(c.green - 60, c.red - 50);
@@ -158,7 +158,8 @@ TEST(RemoveWire, RefusesAnEmptyPatchOrDiscAndLeavesAUniformPatchAsItIs) {
                 patch.SetPixel(x, y, {90, 100, 110, 255});
         std::string timing;
         WireJitterRandom random(1);
-        EXPECT_EQ(RemoveWire(patch, kWireRemove, 21, 4, timing, random), c.processed);
+        EXPECT_EQ(RemoveWire(patch, WireMode::Remove, kWireWindow, kWireBorder, &timing, random),
+                  c.processed);
         EXPECT_EQ(CountLines(timing), c.processed ? 3 : 0);
         for (int y = 0; y < c.side; ++y)
             for (int x = 0; x < c.side; ++x)
@@ -167,7 +168,7 @@ TEST(RemoveWire, RefusesAnEmptyPatchOrDiscAndLeavesAUniformPatchAsItIs) {
     CxImage empty;
     std::string timing;
     WireJitterRandom random(1);
-    EXPECT_FALSE(RemoveWire(empty, kWireRemove, 21, 4, timing, random));
+    EXPECT_FALSE(RemoveWire(empty, WireMode::Remove, kWireWindow, kWireBorder, &timing, random));
     EXPECT_TRUE(timing.empty());
 }
 

@@ -1,6 +1,7 @@
 #include "tools/wire_tool.h"
 
-#include "tool_test_support.h"
+#include "tests/support/pictures.h"
+#include "tests/support/recording_document.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,9 +28,9 @@ TEST(WireTool, AStrokeOfThreePositionsIsUndoneByOneUndo) {
     document.OpenPicture(WirePicture(80, 60, 40));
     const CxImage original = document.Picture();
     WireTool tool(document);
-    tool.OnToolButtonDown(40, 20, 25);
-    tool.OnToolMouseMove(40, 28, 25, true);
-    tool.OnToolMouseMove(41, 36, 25, true);
+    tool.OnToolButtonDown({40, 20}, 25);
+    tool.OnToolMouseMove({40, 28}, 25, true);
+    tool.OnToolMouseMove({41, 36}, 25, true);
     EXPECT_EQ(document.History().RecordCount(), 3);
     EXPECT_EQ(document.ModificationCount(), 0);
     tool.OnToolButtonUp();
@@ -38,9 +39,9 @@ TEST(WireTool, AStrokeOfThreePositionsIsUndoneByOneUndo) {
     EXPECT_TRUE(SamePixels(document.StrokeBase(), document.Picture()));
     EXPECT_FALSE(SamePixels(document.Picture(), original));
     ASSERT_EQ(document.changes.size(), 3u);
-    EXPECT_EQ(document.changes[2], (PictureRect{41 - 22, 36 - 22, 41 + 23, 36 + 23}));
+    EXPECT_EQ(document.changes[2], (Rect{41 - 22, 36 - 22, 41 + 23, 36 + 23}));
 
-    EXPECT_EQ(document.Undo(), (PictureRect{18, -2, 64, 59}));
+    EXPECT_EQ(document.Undo(), (Rect{18, -2, 64, 59}));
     EXPECT_TRUE(SamePixels(document.Picture(), original));
     EXPECT_EQ(document.ModificationCount(), 0);
 }
@@ -71,21 +72,21 @@ TEST(WireTool, ChangesNothingFartherThanHalfTheSizeFromThePoint) {
         document.OpenPicture(WirePicture(120, 120, 60));
         const CxImage original = document.Picture();
         WireTool tool(document);
-        tool.OnToolButtonDown(60, 60, size);
+        tool.OnToolButtonDown({60, 60}, size);
         tool.OnToolButtonUp();
         const int changed = ChangesWithinDisc(document.Picture(), original, 60, 60, size / 2, size);
         EXPECT_GT(changed, 0) << size;
         // The patch carries ten pixels of context around the disc.
         const int r = size / 2 + 10;
-        EXPECT_EQ(document.changes.at(0), (PictureRect{60 - r, 60 - r, 61 + r, 61 + r}));
+        EXPECT_EQ(document.changes.at(0), (Rect{60 - r, 60 - r, 61 + r, 61 + r}));
     }
 }
 
 TEST(WireTool, MarkModePaintsTheWireAndItsEdgesRed) {
     RecordingDocument document;
     document.OpenPicture(WirePicture(40, 40, 20));
-    WireTool tool(document, kWireMark);
-    tool.OnToolButtonDown(20, 20, 11);
+    WireTool tool(document, WireMode::Mark);
+    tool.OnToolButtonDown({20, 20}, 11);
     tool.OnToolButtonUp();
     for (int y = 0; y < 40; ++y) {
         for (int x = 0; x < 40; ++x) {
@@ -101,10 +102,10 @@ TEST(WireTool, APressOnTheFirstRowWritesOnlyInsideAndReportsTheWholeSquare) {
     RecordingDocument document;
     document.OpenPicture(WirePicture(30, 30, 0));
     WireTool tool(document);
-    tool.OnToolButtonDown(0, 0, 25);
+    tool.OnToolButtonDown({0, 0}, 25);
     tool.OnToolButtonUp();
     ASSERT_EQ(document.changes.size(), 1u);
-    EXPECT_EQ(document.changes[0], (PictureRect{-22, -22, 23, 23}));
+    EXPECT_EQ(document.changes[0], (Rect{-22, -22, 23, 23}));
     for (int y = 0; y < 30; ++y) {
         const Rgba c = At(document.Picture(), 0, y);
         if (y <= 12) {
@@ -113,7 +114,7 @@ TEST(WireTool, APressOnTheFirstRowWritesOnlyInsideAndReportsTheWholeSquare) {
             EXPECT_EQ(c, kWire) << y;
         }
     }
-    EXPECT_EQ(document.Undo(), (PictureRect{-22, -22, 23, 23}));
+    EXPECT_EQ(document.Undo(), (Rect{-22, -22, 23, 23}));
     EXPECT_EQ(At(document.Picture(), 0, 0), kWire);
 }
 
@@ -122,20 +123,20 @@ TEST(WireTool, IgnoresPointsOffThePictureAndDragsWithoutAPressOrButton) {
     document.OpenPicture(WirePicture(30, 30, 15));
     const CxImage original = document.Picture();
     WireTool tool(document);
-    tool.OnToolMouseMove(15, 15, 11, true); // no press since the picture was opened
-    tool.OnToolButtonDown(15, -1, 11);
-    tool.OnToolButtonDown(30, 5, 11);
+    tool.OnToolMouseMove({15, 15}, 11, true); // no press since the picture was opened
+    tool.OnToolButtonDown({15, -1}, 11);
+    tool.OnToolButtonDown({30, 5}, 11);
     tool.OnToolButtonUp();
     EXPECT_EQ(document.History().RecordCount(), 0);
     EXPECT_EQ(document.ModificationCount(), 0);
     EXPECT_TRUE(SamePixels(document.Picture(), original));
 
-    tool.OnToolButtonDown(15, 10, 11);
+    tool.OnToolButtonDown({15, 10}, 11);
     tool.OnToolButtonUp();
-    tool.OnToolMouseMove(15, 20, 11, false); // button up: only a pointer move
+    tool.OnToolMouseMove({15, 20}, 11, false); // button up: only a pointer move
     EXPECT_EQ(document.History().RecordCount(), 1);
     // The flag stays set: a drag arriving with the button held carries on as a stroke.
-    tool.OnToolMouseMove(15, 20, 11, true);
+    tool.OnToolMouseMove({15, 20}, 11, true);
     tool.OnToolButtonUp();
     EXPECT_EQ(document.History().RecordCount(), 2);
     EXPECT_EQ(document.ModificationCount(), 2);
@@ -150,8 +151,8 @@ TEST(WireTool, CutsPatchesFromTheStrokeBaseAndUndoRecordsFromThePicture) {
     for (int y = 0; y < 40; ++y)
         Put(document.Picture(), 20, y, kSky);
     const CxImage before = document.Picture();
-    WireTool tool(document, kWireMark);
-    tool.OnToolButtonDown(20, 20, 11);
+    WireTool tool(document, WireMode::Mark);
+    tool.OnToolButtonDown({20, 20}, 11);
     EXPECT_EQ(At(document.Picture(), 20, 20), (Rgba{255, 0, 0, 255}));
     tool.OnToolButtonUp();
     EXPECT_TRUE(SamePixels(document.StrokeBase(), document.Picture()));
@@ -174,9 +175,9 @@ TEST(WireTool, AStrokeAlongAWireOverARealSkyBringsTheSkyBack) {
     document.OpenPicture(wired);
     WireTool tool(document);
     tool.SeedJitter(1);
-    tool.OnToolButtonDown(0, wireY(0), 25);
+    tool.OnToolButtonDown({0, wireY(0)}, 25);
     for (int x = 4; x < sky.Width(); x += 4)
-        tool.OnToolMouseMove(x, wireY(x), 25, true);
+        tool.OnToolMouseMove({x, wireY(x)}, 25, true);
     tool.OnToolButtonUp();
 
     struct Error {
@@ -244,7 +245,7 @@ TEST(WireTool, ARefinedPressChangesOnlyTheDiscOverTheWireAndIsUndoneExactly) {
         tool.SetRefined(true);
         ASSERT_TRUE(tool.Refined());
         tool.SeedJitter(3);
-        tool.OnToolButtonDown(61, 60, size);
+        tool.OnToolButtonDown({61, 60}, size);
         tool.OnToolButtonUp();
         const int changed = ChangesWithinDisc(document.Picture(), original, 61, 60, size / 2, size);
         EXPECT_GT(changed, 0) << size;
@@ -268,9 +269,9 @@ TEST(WireTool, ARefinedDragFollowsTheWireItRunsAlongPastADarkerMast) {
     WireTool tool(document);
     tool.SetRefined(true);
     tool.SeedJitter(4);
-    tool.OnToolButtonDown(10, 15, 15);
+    tool.OnToolButtonDown({10, 15}, 15);
     for (int x = 11; x <= 70; ++x)
-        tool.OnToolMouseMove(x, static_cast<int>(std::lround(10 + 0.5 * x)), 15, true);
+        tool.OnToolMouseMove({x, static_cast<int>(std::lround(10 + 0.5 * x))}, 15, true);
     tool.OnToolButtonUp();
     // The mast stands where the wire does not cross it, and the wire is gone on either side.
     for (int y = 0; y < 60; ++y) {
@@ -302,9 +303,9 @@ Dragged RefinedDragAlongRow30(const std::function<Rgba(int x, int y)>& paint) {
     WireTool tool(document);
     tool.SetRefined(true);
     tool.SeedJitter(5);
-    tool.OnToolButtonDown(5, 30, 15);
+    tool.OnToolButtonDown({5, 30}, 15);
     for (int x = 6; x <= 115; ++x)
-        tool.OnToolMouseMove(x, 30, 15, true);
+        tool.OnToolMouseMove({x, 30}, 15, true);
     tool.OnToolButtonUp();
     return {picture, document.Picture()};
 }
@@ -405,7 +406,7 @@ TEST(WireTool, ARefinedPressWhereAWireLeavesThePictureRemovesItUpToTheEdge) {
         WireTool tool(document);
         tool.SetRefined(true);
         tool.SeedJitter(6);
-        tool.OnToolButtonDown(c.x, c.y, 15);
+        tool.OnToolButtonDown({c.x, c.y}, 15);
         tool.OnToolButtonUp();
         int wirePixels = 0;
         for (int y = std::max(c.y - 7, 0); y <= std::min(c.y + 7, 59); ++y) {
@@ -428,7 +429,7 @@ TEST(WireTool, ARefinedPressWithoutAWireChangesNothingAndCountsNothing) {
     const CxImage original = document.Picture();
     WireTool tool(document);
     tool.SetRefined(true);
-    tool.OnToolButtonDown(30, 30, 25);
+    tool.OnToolButtonDown({30, 30}, 25);
     tool.OnToolButtonUp();
     EXPECT_TRUE(SamePixels(document.Picture(), original));
     EXPECT_TRUE(document.changes.empty());
@@ -439,7 +440,7 @@ TEST(WireTool, ARefinedPressWithoutAWireChangesNothingAndCountsNothing) {
 // tell where the segment went. The expected line is worked out in floating point.
 TEST(WireTool, ASegmentVisitsEveryPixelOfTheLineAfterThePreviousPosition) {
     const struct {
-        PicturePixel from, to;
+        Point from, to;
     } cases[] = {
         {{10, 10}, {50, 30}}, {{50, 30}, {10, 10}},
         {{20, 5}, {23, 45}},  {{30, 30}, {30, 30}}, // the same point again: done once more
@@ -450,15 +451,15 @@ TEST(WireTool, ASegmentVisitsEveryPixelOfTheLineAfterThePreviousPosition) {
     for (const auto& [from, to] : cases) {
         RecordingDocument document;
         document.OpenPicture(WirePicture(60, 60, -1));
-        WireTool tool(document, kWireMark);
-        tool.OnToolButtonDown(from.x, from.y, size);
+        WireTool tool(document, WireMode::Mark);
+        tool.OnToolButtonDown(from, size);
         tool.OnToolButtonUp();
         document.changes.clear();
         const int steps = document.History().StepCount();
 
-        tool.OnToolSegment(to.x, to.y, size);
+        tool.OnToolSegment(to, size);
         tool.OnToolButtonUp();
-        std::vector<PicturePixel> expected;
+        std::vector<Point> expected;
         const int n = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
         for (int i = std::min(n, 1); i <= n; ++i) {
             const double t = n == 0 ? 1.0 : static_cast<double>(i) / n;
@@ -468,7 +469,7 @@ TEST(WireTool, ASegmentVisitsEveryPixelOfTheLineAfterThePreviousPosition) {
         ASSERT_EQ(document.changes.size(), expected.size()) << to.x << "," << to.y;
         for (std::size_t i = 0; i < expected.size(); ++i) {
             const auto [x, y] = expected[i];
-            EXPECT_EQ(document.changes[i], (PictureRect{x - r, y - r, x + r + 1, y + r + 1}))
+            EXPECT_EQ(document.changes[i], (Rect{x - r, y - r, x + r + 1, y + r + 1}))
                 << "position " << i << " towards " << to.x << "," << to.y;
         }
         EXPECT_EQ(document.History().StepCount(), steps + 1);
@@ -479,10 +480,10 @@ TEST(WireTool, ASegmentAlongAWireRemovesItInOneUndoStep) {
     RecordingDocument document;
     document.OpenPicture(WirePicture(80, 80, 40));
     WireTool tool(document);
-    tool.OnToolButtonDown(40, 10, 11);
+    tool.OnToolButtonDown({40, 10}, 11);
     tool.OnToolButtonUp();
     const CxImage afterPress = document.Picture();
-    tool.OnToolSegment(40, 70, 11);
+    tool.OnToolSegment({40, 70}, 11);
     tool.OnToolButtonUp();
     EXPECT_EQ(document.ModificationCount(), 2);
     EXPECT_EQ(document.History().StepCount(), 2);
@@ -496,15 +497,15 @@ TEST(WireTool, ASegmentAlongAWireRemovesItInOneUndoStep) {
 // opened, and before any press at all, a Shift+press is a plain press.
 TEST(WireTool, ASegmentWithoutAPreviousPositionIsAPlainPress) {
     RecordingDocument document;
-    WireTool tool(document, kWireMark);
+    WireTool tool(document, WireMode::Mark);
     for (int pass = 0; pass < 2; ++pass) {
         document.OpenPicture(WirePicture(60, 60, -1));
         document.changes.clear();
-        tool.OnToolSegment(30, 20, 5);
+        tool.OnToolSegment({30, 20}, 5);
         tool.OnToolButtonUp();
         ASSERT_EQ(document.changes.size(), 1u) << pass;
-        EXPECT_EQ(document.changes[0], (PictureRect{18, 8, 43, 33})) << pass;
-        tool.OnToolButtonDown(10, 50, 5);
+        EXPECT_EQ(document.changes[0], (Rect{18, 8, 43, 33})) << pass;
+        tool.OnToolButtonDown({10, 50}, 5);
         tool.OnToolButtonUp();
     }
 }
@@ -514,22 +515,22 @@ TEST(WireTool, ASegmentWithoutAPreviousPositionIsAPlainPress) {
 // The refined mode takes only a wire that crosses the whole patch.
 TEST(WireTool, TheDetectionIsWhatAPressWouldChangeAndLeavesThePictureAlone) {
     const struct {
-        int mode;
+        WireMode mode;
         bool refined;
         bool slanted;
-        PicturePixel point;
+        Point point;
         int size;
     } cases[] = {
-        {kWireMark, false, false, {40, 30}, 25},
-        {kWireRemove, false, false, {40, 30}, 25},
-        {kWireMark, false, false, {40, 2}, 51}, // reaching beyond the top edge
-        {kWireRemove, false, false, {40, 30}, 5},
-        {kWireMark, true, false, {40, 30}, 25}, // mark mode shows the standard detection
-        {kWireMark, false, true, {40, 30}, 25},
-        {kWireRemove, true, true, {40, 30}, 25},
-        {kWireRemove, true, true, {41, 30}, 11},
-        {kWireRemove, true, true, {78, 49}, 25}, // reaching beyond the right edge
-        {kWireRemove, true, true, {20, 20}, 51},
+        {WireMode::Mark, false, false, {40, 30}, 25},
+        {WireMode::Remove, false, false, {40, 30}, 25},
+        {WireMode::Mark, false, false, {40, 2}, 51}, // reaching beyond the top edge
+        {WireMode::Remove, false, false, {40, 30}, 5},
+        {WireMode::Mark, true, false, {40, 30}, 25}, // mark mode shows the standard detection
+        {WireMode::Mark, false, true, {40, 30}, 25},
+        {WireMode::Remove, true, true, {40, 30}, 25},
+        {WireMode::Remove, true, true, {41, 30}, 11},
+        {WireMode::Remove, true, true, {78, 49}, 25}, // reaching beyond the right edge
+        {WireMode::Remove, true, true, {20, 20}, 51},
     };
     for (const auto& c : cases) {
         RecordingDocument document;
@@ -537,7 +538,7 @@ TEST(WireTool, TheDetectionIsWhatAPressWouldChangeAndLeavesThePictureAlone) {
         const CxImage original = document.Picture();
         WireTool tool(document, c.mode);
         tool.SetRefined(c.refined);
-        const std::vector<PicturePixel> detection = tool.DetectionAt(c.point.x, c.point.y, c.size);
+        const std::vector<Point> detection = tool.DetectionAt(c.point, c.size);
         EXPECT_TRUE(SamePixels(document.Picture(), original));
         EXPECT_TRUE(document.changes.empty());
         EXPECT_EQ(document.History().RecordCount(), 0);
@@ -548,7 +549,8 @@ TEST(WireTool, TheDetectionIsWhatAPressWouldChangeAndLeavesThePictureAlone) {
             EXPECT_TRUE(InDisc(x, y, c.point.x, c.point.y, c.size / 2)) << x << "," << y;
             detected[y * 80 + x] = true;
         }
-        const std::string label = "mode " + std::to_string(c.mode) + (c.refined ? " refined" : "") +
+        const std::string label = (c.mode == WireMode::Mark ? "mark" : "remove") +
+                                  std::string(c.refined ? " refined" : "") +
                                   (c.slanted ? " slanted" : "") + " size " + std::to_string(c.size);
         // Every wire pixel of the disc is found.
         for (int y = 0; y < 60; ++y) {
@@ -560,12 +562,12 @@ TEST(WireTool, TheDetectionIsWhatAPressWouldChangeAndLeavesThePictureAlone) {
         }
 
         tool.SeedJitter(5);
-        tool.OnToolButtonDown(c.point.x, c.point.y, c.size);
+        tool.OnToolButtonDown(c.point, c.size);
         tool.OnToolButtonUp();
         for (int y = 0; y < 60; ++y) {
             for (int x = 0; x < 80; ++x) {
                 const bool changed = At(document.Picture(), x, y) != At(original, x, y);
-                if (c.mode == kWireMark) {
+                if (c.mode == WireMode::Mark) {
                     EXPECT_EQ(changed, detected[y * 80 + x]) << label << " at " << x << "," << y;
                 } else if (changed) {
                     EXPECT_TRUE(detected[y * 80 + x]) << label << " at " << x << "," << y;

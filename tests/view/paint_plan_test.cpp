@@ -17,7 +17,7 @@ ViewGeometry Geometry(unsigned width, unsigned height, int clientWidth, int clie
 // How many times the plan paints each client pixel, counting picture and background.
 std::vector<int> Coverage(const PaintPlan& plan, int clientWidth, int clientHeight) {
     std::vector<int> count(static_cast<std::size_t>(clientWidth * clientHeight), 0);
-    auto add = [&](ViewRect r) {
+    auto add = [&](Rect r) {
         for (int y = std::max(0, r.top); y < std::min(clientHeight, r.bottom); ++y) {
             for (int x = std::max(0, r.left); x < std::min(clientWidth, r.right); ++x) {
                 ++count[static_cast<std::size_t>(y * clientWidth + x)];
@@ -27,7 +27,7 @@ std::vector<int> Coverage(const PaintPlan& plan, int clientWidth, int clientHeig
     if (plan.drawsPicture) {
         add(plan.destination);
     }
-    for (const ViewRect& band : plan.background) {
+    for (const Rect& band : plan.background) {
         add(band);
     }
     return count;
@@ -39,33 +39,33 @@ TEST(PaintPlan, WidensToWholeBlocksAboveZoomOne) {
     ViewGeometry geometry = Geometry(100, 100, 100, 100, 3.0);
     const PaintPlan plan = PlanPaint(geometry, {4, 0, 10, 10});
     ASSERT_TRUE(plan.drawsPicture);
-    EXPECT_EQ(plan.destination, (ViewRect{3, 0, 12, 12}));
-    EXPECT_EQ(plan.source, (ViewRect{1, 0, 4, 4}));
+    EXPECT_EQ(plan.destination, (Rect{3, 0, 12, 12}));
+    EXPECT_EQ(plan.source, (Rect{1, 0, 4, 4}));
 }
 
 TEST(PaintPlan, ShrinksBelowZoomOne) {
     ViewGeometry geometry = Geometry(100, 100, 50, 50, 0.5);
     const PaintPlan plan = PlanPaint(geometry, {3, 0, 9, 10});
     ASSERT_TRUE(plan.drawsPicture);
-    EXPECT_EQ(plan.destination, (ViewRect{3, 0, 9, 10}));
-    EXPECT_EQ(plan.source, (ViewRect{6, 0, 18, 20}));
+    EXPECT_EQ(plan.destination, (Rect{3, 0, 9, 10}));
+    EXPECT_EQ(plan.source, (Rect{6, 0, 18, 20}));
 }
 
 TEST(PaintPlan, FollowsTheScrollPosition) {
     ViewGeometry geometry = Geometry(100, 100, 50, 50, 2.0);
     geometry.ScrollTo(31, 10);
     const PaintPlan plan = PlanPaint(geometry, {0, 0, 50, 50});
-    EXPECT_EQ(plan.destination, (ViewRect{-1, 0, 51, 50}));
-    EXPECT_EQ(plan.source, (ViewRect{15, 5, 41, 30}));
+    EXPECT_EQ(plan.destination, (Rect{-1, 0, 51, 50}));
+    EXPECT_EQ(plan.source, (Rect{15, 5, 41, 30}));
     EXPECT_TRUE(plan.background.empty());
 }
 
 TEST(PaintPlan, CentredPictureAndItsBackground) {
     ViewGeometry geometry = Geometry(100, 80, 501, 400, 1.0);
     const PaintPlan plan = PlanPaint(geometry, {0, 0, 501, 400});
-    EXPECT_EQ(geometry.Margins(), (ViewPoint{200, 160}));
-    EXPECT_EQ(plan.destination, (ViewRect{200, 160, 300, 240}));
-    EXPECT_EQ(plan.source, (ViewRect{0, 0, 100, 80}));
+    EXPECT_EQ(geometry.Margins(), (Point{200, 160}));
+    EXPECT_EQ(plan.destination, (Rect{200, 160, 300, 240}));
+    EXPECT_EQ(plan.source, (Rect{0, 0, 100, 80}));
     const std::vector<int> coverage = Coverage(plan, 501, 400);
     EXPECT_EQ(std::count(coverage.begin(), coverage.end(), 1),
               static_cast<std::ptrdiff_t>(coverage.size()));
@@ -99,14 +99,14 @@ TEST(PaintPlan, NoImageIsAllBackground) {
     const PaintPlan plan = PlanPaint(geometry, {10, 10, 20, 20});
     EXPECT_FALSE(plan.drawsPicture);
     ASSERT_EQ(plan.background.size(), 1u);
-    EXPECT_EQ(plan.background[0], (ViewRect{0, 0, 300, 200}));
+    EXPECT_EQ(plan.background[0], (Rect{0, 0, 300, 200}));
 }
 
 TEST(PaintPlan, RepaintOfAnImageRectangle) {
     const struct {
         double zoom;
-        ViewRect image;
-        ViewRect client;
+        Rect image;
+        Rect client;
     } cases[] = {
         {4.0, {10, 10, 11, 11}, {40, 40, 44, 44}}, // the 4 x 4 block of one pixel
         {3.0, {2, 1, 4, 2}, {6, 3, 12, 6}},
@@ -122,5 +122,5 @@ TEST(PaintPlan, RepaintOfAnImageRectangle) {
     ViewGeometry geometry = Geometry(100, 100, 50, 300, 4.0);
     geometry.ScrollTo(8, 0);
     geometry.UpdateMargins();
-    EXPECT_EQ(ImageRectToClientRepaint(geometry, {10, 10, 11, 11}), (ViewRect{32, 40 + 0, 36, 44}));
+    EXPECT_EQ(ImageRectToClientRepaint(geometry, {10, 10, 11, 11}), (Rect{32, 40 + 0, 36, 44}));
 }

@@ -38,7 +38,7 @@ TEST(ScrollBarLayout, ShowsTheBarsThePictureNeeds) {
 TEST(ScrollBarLayout, CountsTheRoomOfBarsAlreadyShown) {
     // With both bars shown the client area is 383 x 283 but the full area is 400 x 300.
     ViewGeometry geometry = Geometry(400, 300, 383, 283);
-    EXPECT_EQ(FullClientArea(geometry, kThickness, true, true), (ViewPoint{400, 300}));
+    EXPECT_EQ(FullClientArea(geometry, kThickness, true, true), (Point{400, 300}));
     ScrollBarLayout layout = LayOutScrollBars(geometry, kThickness, true, true);
     EXPECT_FALSE(layout.horizontal.shown);
     EXPECT_FALSE(layout.vertical.shown);

@@ -23,33 +23,33 @@ ViewGeometry Geometry(unsigned width, unsigned height, int clientWidth, int clie
 
 TEST(ViewGeometry, MarginsOfTheNineAlignments) {
     // 100 x 80 in 501 x 400: centre (200, 160), far (401, 320).
-    const ViewPoint expected[9] = {{200, 160}, {200, 0}, {200, 320}, {0, 160},  {401, 160},
-                                   {0, 0},     {401, 0}, {0, 320},   {401, 320}};
+    const Point expected[9] = {{200, 160}, {200, 0}, {200, 320}, {0, 160},  {401, 160},
+                               {0, 0},     {401, 0}, {0, 320},   {401, 320}};
     for (int mode = 0; mode < 9; ++mode) {
         EXPECT_EQ(Geometry(100, 80, 501, 400, 1.0, mode).Margins(), expected[mode]) << mode;
         // A picture larger than the client area has no margin whatever the mode.
-        EXPECT_EQ(Geometry(600, 500, 501, 400, 1.0, mode).Margins(), (ViewPoint{0, 0})) << mode;
+        EXPECT_EQ(Geometry(600, 500, 501, 400, 1.0, mode).Margins(), (Point{0, 0})) << mode;
     }
 }
 
 TEST(ViewGeometry, CentredSmallPicture) {
     const ViewGeometry geometry = Geometry(100, 80, 501, 400);
-    EXPECT_EQ(geometry.ClientToImage({200, 160}), (ViewPoint{0, 0}));
+    EXPECT_EQ(geometry.ClientToImage({200, 160}), (Point{0, 0}));
     EXPECT_TRUE(geometry.IsClientPointOverImage({200, 160}));
     EXPECT_TRUE(geometry.IsClientPointOverImage({299, 239}));
     EXPECT_FALSE(geometry.IsClientPointOverImage({199, 160}));
     EXPECT_FALSE(geometry.IsClientPointOverImage({300, 160}));
-    EXPECT_EQ(geometry.DisplayToClient({0, 0}), (ViewPoint{200, 160}));
+    EXPECT_EQ(geometry.DisplayToClient({0, 0}), (Point{200, 160}));
     EXPECT_TRUE(geometry.ImageFits());
 }
 
 TEST(ViewGeometry, ZoomThreeMapsBlocksToTheirCentre) {
     const ViewGeometry geometry = Geometry(100, 100, 50, 50, 3.0);
-    EXPECT_EQ(geometry.ClientToImage({5, 5}), (ViewPoint{1, 1}));
-    EXPECT_EQ(geometry.ImageToDisplay({1, 1}), (ViewPoint{4, 4}));
+    EXPECT_EQ(geometry.ClientToImage({5, 5}), (Point{1, 1}));
+    EXPECT_EQ(geometry.ImageToDisplay({1, 1}), (Point{4, 4}));
     EXPECT_EQ(geometry.ClientToImageReal({5, 4}), (ViewRealPoint{5 / 3.0, 4 / 3.0}));
-    EXPECT_EQ(geometry.ImageRealToDisplay({1.9, 2.5}), (ViewPoint{5, 7}));
-    EXPECT_EQ(geometry.SnapToPixelCenter({5, 9}), (ViewPoint{4, 10}));
+    EXPECT_EQ(geometry.ImageRealToDisplay({1.9, 2.5}), (Point{5, 7}));
+    EXPECT_EQ(geometry.SnapToPixelCenter({5, 9}), (Point{4, 10}));
 }
 
 TEST(ViewGeometry, ImagePointsSurviveTheRoundTrip) {
@@ -61,9 +61,8 @@ TEST(ViewGeometry, ImagePointsSurviveTheRoundTrip) {
         ViewGeometry geometry = Geometry(400, 300, 123, 97, zoom);
         geometry.ScrollTo(17, 11);
         for (int x = 0; x < 400; x += 7) {
-            const ViewPoint client =
-                geometry.DisplayToClient(geometry.ImageToDisplay({x, x % 300}));
-            EXPECT_EQ(geometry.ClientToImage(client), (ViewPoint{x, x % 300})) << zoom << " " << x;
+            const Point client = geometry.DisplayToClient(geometry.ImageToDisplay({x, x % 300}));
+            EXPECT_EQ(geometry.ClientToImage(client), (Point{x, x % 300})) << zoom << " " << x;
         }
     }
 }
@@ -71,8 +70,8 @@ TEST(ViewGeometry, ImagePointsSurviveTheRoundTrip) {
 TEST(ViewGeometry, ImageRectToDisplayCoversWholeBlocks) {
     const struct {
         double zoom;
-        ViewRect image;
-        ViewRect display;
+        Rect image;
+        Rect display;
     } cases[] = {
         {4.0, {10, 10, 10, 10}, {40, 40, 43, 43}},
         {4.0, {12, 9, 10, 7}, {40, 28, 51, 39}}, // corners given swapped
@@ -89,32 +88,32 @@ TEST(ViewGeometry, ImageRectToDisplayCoversWholeBlocks) {
 TEST(ViewGeometry, ScrollIsHeldToThePicture) {
     ViewGeometry geometry = Geometry(1000, 800, 300, 200);
     EXPECT_TRUE(geometry.ScrollTo(-5, 9999));
-    EXPECT_EQ(geometry.Scroll(), (ViewPoint{0, 600}));
+    EXPECT_EQ(geometry.Scroll(), (Point{0, 600}));
     EXPECT_FALSE(geometry.ScrollTo(-1, 600));
     EXPECT_TRUE(geometry.CenterOn(500, 100));
-    EXPECT_EQ(geometry.Scroll(), (ViewPoint{350, 0}));
+    EXPECT_EQ(geometry.Scroll(), (Point{350, 0}));
     // A smaller client area after a resize keeps the position; a larger one pulls it back.
     geometry.SetClientSize(900, 700);
     EXPECT_TRUE(geometry.ClampScroll());
-    EXPECT_EQ(geometry.Scroll(), (ViewPoint{100, 0}));
+    EXPECT_EQ(geometry.Scroll(), (Point{100, 0}));
 }
 
 TEST(ViewGeometry, NothingScrollsWithoutAnImage) {
     ViewGeometry geometry;
     geometry.SetClientSize(100, 100);
     EXPECT_FALSE(geometry.ScrollTo(10, 10));
-    EXPECT_EQ(geometry.Scroll(), (ViewPoint{0, 0}));
-    EXPECT_EQ(geometry.GetLineStep(), (ViewPoint{0, 0}));
-    EXPECT_EQ(geometry.GetVisibleCenter(), (ViewPoint{0, 0}));
+    EXPECT_EQ(geometry.Scroll(), (Point{0, 0}));
+    EXPECT_EQ(geometry.GetLineStep(), (Point{0, 0}));
+    EXPECT_EQ(geometry.GetVisibleCenter(), (Point{0, 0}));
     EXPECT_FALSE(geometry.ImageFits());
 }
 
 TEST(ViewGeometry, LineStepAndVisibleCenter) {
     ViewGeometry geometry = Geometry(1000, 120, 300, 200);
-    EXPECT_EQ(geometry.GetLineStep(), (ViewPoint{60, 12}));
+    EXPECT_EQ(geometry.GetLineStep(), (Point{60, 12}));
     geometry.ScrollTo(100, 0);
     // Wider than the client: scroll plus half the client; narrower: half the picture.
-    EXPECT_EQ(geometry.GetVisibleCenter(), (ViewPoint{250, 60}));
+    EXPECT_EQ(geometry.GetVisibleCenter(), (Point{250, 60}));
 }
 
 TEST(ViewGeometry, ZoomingKeepsTheCentre) {
@@ -123,9 +122,9 @@ TEST(ViewGeometry, ZoomingKeepsTheCentre) {
     const ViewRealPoint center = geometry.ZoomCenter();
     EXPECT_EQ(center, (ViewRealPoint{500, 400}));
     geometry.SetZoomFactor(2.0);
-    const ViewPoint target = geometry.ImageRealToDisplay(center);
+    const Point target = geometry.ImageRealToDisplay(center);
     geometry.CenterOn(target.x, target.y);
-    EXPECT_EQ(geometry.Scroll(), (ViewPoint{900, 700}));
+    EXPECT_EQ(geometry.Scroll(), (Point{900, 700}));
     EXPECT_EQ(geometry.ZoomCenter(), center);
 }
 
@@ -134,7 +133,7 @@ TEST(ViewGeometry, AttachResetsZoomAndScroll) {
     geometry.ScrollTo(50, 50);
     geometry.AttachImage(300, 200);
     EXPECT_EQ(geometry.Zoom(), 1.0);
-    EXPECT_EQ(geometry.Scroll(), (ViewPoint{0, 0}));
+    EXPECT_EQ(geometry.Scroll(), (Point{0, 0}));
     EXPECT_EQ(geometry.DisplayWidth(), 300);
     EXPECT_EQ(geometry.DisplayHeight(), 200);
     geometry.DetachImage();

@@ -113,11 +113,11 @@ private:
 inline void PaintSquare(RetouchDocument& document, int size, Rgba colour) {
     CxImage& picture = document.Picture();
     CxImage before;
-    ASSERT_TRUE(picture.CropTo(0, 0, size, size, before));
-    document.History().Push(before, 0, picture.Height() - size, false);
+    ASSERT_TRUE(picture.CropTo({0, 0, size, size}, before));
+    document.History().Push(before, {0, 0}, false);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            picture.SetPixel(x, picture.Height() - 1 - y, colour);
+            picture.SetColourAt({x, y}, colour);
         }
     }
     document.MarkModified(true);

@@ -159,9 +159,9 @@ TEST_F(MendoraDocTest, UndoAfterAStampCommitRestoresTheWholeSquare) {
     document_.RefreshStrokeBase();
     const CxImage before = document_.Picture();
     StampTool tool(document_);
-    tool.OnToolButtonDown(30, 50, 25);
-    tool.OnToolMouseMove(90, 50, false);
-    tool.OnToolButtonDown(90, 50, 25);
+    tool.OnToolButtonDown({30, 50}, 25);
+    tool.OnToolMouseMove({90, 50}, false);
+    tool.OnToolButtonDown({90, 50}, 25);
     ASSERT_TRUE(document_.CanUndo());
 
     document_.OnEditUndo();

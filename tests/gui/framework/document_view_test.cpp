@@ -14,14 +14,14 @@ struct Update {
     const CView* view;
     const CView* sender;
     int hint;
-    std::optional<PictureRect> rect;
+    std::optional<Rect> rect;
     friend bool operator==(const Update&, const Update&) = default;
 };
 
 class LoggingView : public CView {
 public:
     explicit LoggingView(std::vector<Update>& log) : log_(log) {}
-    void OnUpdate(CView* sender, int hint, const PictureRect* rect) override {
+    void OnUpdate(CView* sender, int hint, const Rect* rect) override {
         log_.push_back({this, sender, hint, rect ? std::optional(*rect) : std::nullopt});
     }
 
@@ -43,7 +43,7 @@ TEST(DocumentView, UpdatesReachEveryViewButTheSender) {
     // A changed picture rectangle goes to every view with hint 4.
     log.clear();
     document.PictureChanged({1, 2, 3, 4});
-    const PictureRect changed{1, 2, 3, 4};
+    const Rect changed{1, 2, 3, 4};
     EXPECT_EQ(log, (std::vector<Update>{{&first, nullptr, kHintRepaintRect, changed},
                                         {&second, nullptr, kHintRepaintRect, changed}}));
 }

@@ -22,7 +22,7 @@ protected:
     void ChooseTarget(int x, int y) {
         Press(x, y);
         Release();
-        ASSERT_EQ(StampPage().State(), 2);
+        ASSERT_EQ(StampPage().CurrentState(), StampTool::State::ChoosingPattern);
     }
 
     CxImage original_;
@@ -35,7 +35,7 @@ TEST_F(StampTest, ASecondClickWithoutAMoveStillRecordsAStep) {
     EXPECT_EQ(View().GetOutlineSize(), 25) << "locked between the clicks";
     PressHere();
     Release();
-    EXPECT_EQ(StampPage().State(), 1);
+    EXPECT_EQ(StampPage().CurrentState(), StampTool::State::ChoosingTarget);
     EXPECT_TRUE(SamePixels(Picture(), original_));
     EXPECT_EQ(document_.ModificationCount(), 1);
     EXPECT_EQ(document_.History().StepCount(), 1);
@@ -83,7 +83,7 @@ TEST_F(StampTest, EscAfterSeveralPreviewsRestoresTheTargetExactly) {
     Key(Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_TRUE(SamePixels(Picture(), original_));
-    EXPECT_EQ(StampPage().State(), 1);
+    EXPECT_EQ(StampPage().CurrentState(), StampTool::State::ChoosingTarget);
     EXPECT_EQ(document_.ModificationCount(), 0);
     EXPECT_EQ(document_.History().RecordCount(), 0);
     // R = 25 / 2 + 16 around the target.
@@ -168,7 +168,7 @@ TEST_F(StampTest, AToolChangeAnOpenACloseOrASaveTakesBackAPendingStamp) {
         ASSERT_FALSE(SamePixels(Picture(), original_)) << c.name;
 
         c.action();
-        EXPECT_EQ(StampPage().State(), 1) << c.name;
+        EXPECT_EQ(StampPage().CurrentState(), StampTool::State::ChoosingTarget) << c.name;
         EXPECT_EQ(document_.History().RecordCount(), 0) << c.name;
         EXPECT_EQ(document_.ModificationCount(), 0) << c.name;
         if (c.pictureStays) {
@@ -194,7 +194,7 @@ TEST_F(StampTest, UndoTakesBackAPendingStampAndThenTheNewestStep) {
     ChooseTarget(100, 75);
     MoveTo(150, 75);
     Trigger(ID_EDIT_UNDO);
-    EXPECT_EQ(StampPage().State(), 1);
+    EXPECT_EQ(StampPage().CurrentState(), StampTool::State::ChoosingTarget);
     EXPECT_TRUE(SamePixels(Picture(), original_));
     EXPECT_EQ(document_.ModificationCount(), 0);
     EXPECT_EQ(document_.History().RecordCount(), 0);

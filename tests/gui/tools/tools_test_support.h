@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/gui/document/document_test_support.h"
-#include "tests/tools/tool_test_support.h"
+#include "tests/support/pictures.h"
 
 #include "app/ini_file.h"
 #include "gui/frame/main_frame.h"
@@ -96,7 +96,7 @@ protected:
     // The client point over picture point (x, y).
     QPoint ClientOf(int x, int y) {
         const ViewGeometry& geometry = View().Geometry();
-        const ViewPoint client = geometry.DisplayToClient(geometry.ImageToDisplay({x, y}));
+        const Point client = geometry.DisplayToClient(geometry.ImageToDisplay({x, y}));
         return {client.x, client.y};
     }
     // The pointer goes where a user's would, through the platform: the view asks it where it

@@ -20,7 +20,7 @@ TEST_F(GeometryTest, AttachingResetsTheZoomAndAlwaysSendsIt) {
     target_.messages.clear();
     view_->AttachImage(&document_.Picture());
     EXPECT_EQ(view_->GetZoom(), 1.0);
-    EXPECT_EQ(view_->GetScrollPosition(), (ViewPoint{0, 0}));
+    EXPECT_EQ(view_->GetScrollPosition(), (Point{0, 0}));
     ASSERT_EQ(target_.Of(WM_VIEW_ZOOM).size(), 1u);
     EXPECT_EQ(target_.Of(WM_VIEW_ZOOM).back(),
               (Received{WM_VIEW_ZOOM, 0, 1072693248, std::nullopt}));
@@ -117,16 +117,16 @@ TEST_F(GeometryTest, ZoomingKeepsTheMiddleOfTheWindowInPlace) {
     view_->ScrollTo(100, 50);
     // The middle of the window shows image point (200, 100).
     view_->SetZoom(2.0);
-    EXPECT_EQ(view_->GetScrollPosition(), (ViewPoint{300, 150}));
+    EXPECT_EQ(view_->GetScrollPosition(), (Point{300, 150}));
     view_->SetZoom(1.0);
-    EXPECT_EQ(view_->GetScrollPosition(), (ViewPoint{100, 50}));
+    EXPECT_EQ(view_->GetScrollPosition(), (Point{100, 50}));
 }
 
 TEST_F(GeometryTest, ScrollingIsHeldToThePictureAndReported) {
     Open(MakePicture(400, 300), {200, 100});
     target_.messages.clear();
     view_->ScrollTo(1000, -5);
-    EXPECT_EQ(view_->GetScrollPosition(), (ViewPoint{200, 0}));
+    EXPECT_EQ(view_->GetScrollPosition(), (Point{200, 0}));
     EXPECT_EQ(target_.messages, (std::vector<Received>{{WM_VIEW_SCROLL, 200, 0, std::nullopt}}));
     target_.messages.clear();
     view_->ScrollTo(200, 0);
@@ -173,7 +173,7 @@ TEST_F(GeometryTest, ScrollBarsAndPictureMoveTogether) {
 
     target_.messages.clear();
     bar->setValue(400);
-    EXPECT_EQ(view_->GetScrollPosition(), (ViewPoint{400, 30}));
+    EXPECT_EQ(view_->GetScrollPosition(), (Point{400, 30}));
     EXPECT_EQ(target_.messages, (std::vector<Received>{{WM_VIEW_SCROLL, 400, 30, std::nullopt}}));
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(view_->GetScrollPosition().x, 400 + view_->GetLineStep().x);
@@ -184,7 +184,7 @@ TEST_F(GeometryTest, ResizingHoldsTheScrollPosition) {
     view_->ScrollTo(200, 200);
     target_.messages.clear();
     view_->resize(300, 250);
-    EXPECT_EQ(view_->GetScrollPosition(), (ViewPoint{100, 50}));
+    EXPECT_EQ(view_->GetScrollPosition(), (Point{100, 50}));
     EXPECT_TRUE(target_.messages.empty());
 }
 

@@ -117,9 +117,9 @@ TEST_F(InputTest, HandDraggingScrollsAPictureLargerThanTheWindow) {
     EXPECT_EQ(view_->GetHandState(), CxView::HandState::Dragging);
     EXPECT_TRUE(Captured());
     MoveTo({70, 40});
-    EXPECT_EQ(view_->GetScrollPosition(), (ViewPoint{30, 10}));
+    EXPECT_EQ(view_->GetScrollPosition(), (Point{30, 10}));
     MoveTo({60, 45});
-    EXPECT_EQ(view_->GetScrollPosition(), (ViewPoint{40, 5}));
+    EXPECT_EQ(view_->GetScrollPosition(), (Point{40, 5}));
     Release({60, 45});
     EXPECT_EQ(view_->GetHandState(), CxView::HandState::Hover);
     EXPECT_FALSE(Captured());
@@ -132,7 +132,7 @@ TEST_F(InputTest, NoDragWhenThePictureFits) {
     EXPECT_EQ(view_->GetHandState(), CxView::HandState::Idle);
     EXPECT_FALSE(Captured());
     MoveTo({120, 90});
-    EXPECT_EQ(view_->GetScrollPosition(), (ViewPoint{0, 0}));
+    EXPECT_EQ(view_->GetScrollPosition(), (Point{0, 0}));
     Release({120, 90});
 }
 
@@ -219,7 +219,7 @@ TEST_F(InputTest, WheelResizesTheOutlineInOutlineMode) {
     view_->LockOutlineSize(true);
     Wheel(view_->viewport(), at, -120);
     EXPECT_EQ(view_->GetOutlineSize(), 49);
-    EXPECT_EQ(view_->GetScrollPosition(), (ViewPoint{0, 0}));
+    EXPECT_EQ(view_->GetScrollPosition(), (Point{0, 0}));
 }
 
 TEST_F(InputTest, WheelAndKeysScrollOneLineStep) {
@@ -228,16 +228,16 @@ TEST_F(InputTest, WheelAndKeysScrollOneLineStep) {
     const QPoint at{100, 50};
     MoveTo(at);
     Wheel(view_->viewport(), at, -120);
-    EXPECT_EQ(view_->GetScrollPosition(), (ViewPoint{0, 20}));
+    EXPECT_EQ(view_->GetScrollPosition(), (Point{0, 20}));
     Wheel(view_->viewport(), at, -480, Qt::ControlModifier);
-    EXPECT_EQ(view_->GetScrollPosition(), (ViewPoint{40, 20}));
+    EXPECT_EQ(view_->GetScrollPosition(), (Point{40, 20}));
     Wheel(view_->viewport(), at, 120);
-    EXPECT_EQ(view_->GetScrollPosition(), (ViewPoint{40, 0}));
+    EXPECT_EQ(view_->GetScrollPosition(), (Point{40, 0}));
 
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        ViewPoint scroll;
+        Point scroll;
     } keys[] = {
         {Qt::Key_Right, {}, {80, 0}},         {Qt::Key_6, Qt::KeypadModifier, {120, 0}},
         {Qt::Key_Down, {}, {120, 20}},        {Qt::Key_2, Qt::KeypadModifier, {120, 40}},

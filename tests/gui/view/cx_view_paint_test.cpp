@@ -10,7 +10,7 @@ using PaintTest = ViewTest;
 
 // What the client pixel must show: the picture pixel under it, found from the zoom, scroll
 // and margins alone, or the background.
-QRgb Expected(QPoint client, double zoom, ViewPoint scroll, QPoint margin, QSize display,
+QRgb Expected(QPoint client, double zoom, Point scroll, QPoint margin, QSize display,
               QRgb background) {
     const int dx = client.x() + scroll.x - margin.x();
     const int dy = client.y() + scroll.y - margin.y();
@@ -20,8 +20,8 @@ QRgb Expected(QPoint client, double zoom, ViewPoint scroll, QPoint margin, QSize
     return ToQRgb(PatternColour(static_cast<int>(dx / zoom), static_cast<int>(dy / zoom)));
 }
 
-void ExpectEveryPixel(const QImage& shown, double zoom, ViewPoint scroll, QPoint margin,
-                      QSize display, QRgb background) {
+void ExpectEveryPixel(const QImage& shown, double zoom, Point scroll, QPoint margin, QSize display,
+                      QRgb background) {
     int wrong = 0;
     for (int y = 0; y < shown.height(); ++y) {
         for (int x = 0; x < shown.width(); ++x) {

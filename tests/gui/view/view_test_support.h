@@ -85,7 +85,7 @@ inline CxImage MakePicture(int width, int height, std::optional<Rgba> colour = s
     EXPECT_TRUE(picture.Create(width, height, 24));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            picture.SetPixel(x, height - 1 - y, colour ? *colour : PatternColour(x, y));
+            picture.SetColourAt({x, y}, colour ? *colour : PatternColour(x, y));
         }
     }
     return picture;

@@ -1,24 +1,28 @@
 #pragma once
 
-#include "document/retouch_document.h"
+#include "core/image.h"
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <cstdint>
 
-// A document that remembers the rectangles the tools report.
-class RecordingDocument : public RetouchDocument {
-public:
-    void PictureChanged(const PictureRect& rect) override { changes.push_back(rect); }
-    std::vector<PictureRect> changes;
-};
+// Pictures for the tests, and pixel access in top-down coordinates, as the tools and the
+// command line take points.
+
+inline Rgba At(const CxImage& picture, int x, int y) {
+    return picture.ColourAt({x, y});
+}
+inline void Put(CxImage& picture, int x, int y, Rgba colour) {
+    picture.SetColourAt({x, y}, colour);
+}
 
 inline Rgba Level(int value) {
     const auto v = static_cast<std::uint8_t>(value);
     return {v, v, v, 255};
 }
 
-// A colour that names its top-down position.
+// A colour that names its top-down position: no two pixels of a picture up to 256 x 256 share
+// one.
 inline Rgba Named(int x, int y) {
     return {static_cast<std::uint8_t>(x * 3), static_cast<std::uint8_t>(y * 3),
             static_cast<std::uint8_t>((x + y) % 256), 255};
@@ -29,16 +33,17 @@ inline CxImage NamedPicture(int width, int height) {
     EXPECT_TRUE(picture.Create(width, height, 24));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            picture.SetPixel(x, height - 1 - y, Named(x, y));
+            Put(picture, x, y, Named(x, y));
     return picture;
 }
 
-// Pixel access in top-down coordinates, as the tools take them.
-inline Rgba At(const CxImage& picture, int x, int y) {
-    return picture.PixelColor(x, picture.Height() - 1 - y);
-}
-inline void Put(CxImage& picture, int x, int y, Rgba colour) {
-    picture.SetPixel(x, picture.Height() - 1 - y, colour);
+inline CxImage Filled(int width, int height, Rgba colour, int bitsPerPixel = 24) {
+    CxImage picture;
+    EXPECT_TRUE(picture.Create(width, height, bitsPerPixel));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.SetPixel(x, y, colour);
+    return picture;
 }
 
 inline bool SamePixels(const CxImage& a, const CxImage& b) {
