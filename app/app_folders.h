@@ -15,5 +15,5 @@ struct IniLocation {
 // `programFolder` is the folder of the program file.
 IniLocation ChooseIniLocation(std::string_view configFolder, std::string_view programFolder);
 
-// The default of SpecificStartFolderStr: the documents folder with one "/" at the end.
+// The default of startFolder: the documents folder with one "/" at the end.
 std::string StartFolderDefault(std::string_view documentsFolder);

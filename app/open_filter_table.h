@@ -6,7 +6,7 @@
 
 // The image formats the Open dialog offers. The format id is the image container's format
 // code (1 BMP, 2 GIF, 3 JPEG, 4 PNG, 6 TIFF, 7 TGA, 8 PCX, 10 WMF/EMF) or -1 for the row that
-// lists every format. OpenExtensionIndex and SaveExtensionIndex store these ids.
+// lists every format. openFormat and saveFormat store these ids.
 struct OpenFilterRow {
     int formatId;
     bool inOpenList;

@@ -35,9 +35,15 @@ bool ScanReal(std::string_view text, double& value) {
 
 void COptionItem::Load(const IniFile& ini) const {
     switch (kind) {
-    case OptionKind::Integer:
-        *std::get<std::int32_t*>(variable) = ini.GetInt(section, key, defaultInteger);
+    case OptionKind::Integer: {
+        const std::int32_t value = ini.GetInt(section, key, defaultInteger);
+        if (auto* tool = std::get_if<ToolKind*>(&variable)) {
+            **tool = static_cast<ToolKind>(value);
+        } else {
+            *std::get<std::int32_t*>(variable) = value;
+        }
         break;
+    }
     case OptionKind::Boolean:
         *std::get<bool*>(variable) = ini.GetInt(section, key, defaultBoolean ? 1 : 0) != 0;
         break;
@@ -61,30 +67,29 @@ void COptionItem::Load(const IniFile& ini) const {
 COptions::COptions(const std::string& documentsFolder) {
     const char* mainWindow = "MainWindowOptions";
     const char* openSave = "OpenSaveOptions";
-    AddBoolean(mainWindow, "IsArmMode", &IsArmMode, true);
-    AddBoolean(mainWindow, "IsSBMode", &IsSBMode, true);
-    AddBoolean(mainWindow, "IsCropMode", &IsCropMode, false);
-    AddBoolean(mainWindow, "IsShowFullFilePath", &IsShowFullFilePath, false);
-    AddInteger("ToolPanelOptions", "ToolType", &ToolType, 1);
-    AddBoolean("ToolPanelOptions", "IsWireRefined", &IsWireRefined, false);
-    AddBoolean("ToolPanelOptions", "IsShowWireDetection", &IsShowWireDetection, false);
-    AddInteger(openSave, "OpenExtensionIndex", &OpenExtensionIndex, -1);
-    AddInteger(openSave, "SaveExtensionIndex", &SaveExtensionIndex, -1);
-    AddText(openSave, "LastOpenFolderStr", &LastOpenFolderStr, "");
-    AddInteger(openSave, "SaveGIFCompression", &SaveGIFCompression, 0);
-    AddInteger(openSave, "SaveJPEGQuality", &SaveJPEGQuality, 10);
-    AddInteger(openSave, "SaveJPEGFormatType", &SaveJPEGFormatType, 0);
-    AddBoolean(openSave, "IsSaveJPEGOptimize", &IsSaveJPEGOptimize, false);
-    AddBoolean(openSave, "IsSavePNGInterlace", &IsSavePNGInterlace, false);
-    AddInteger(openSave, "SaveTIFCompression", &SaveTIFCompression, 0);
-    AddInteger(openSave, "SaveTIF_JPEGQuality", &SaveTIF_JPEGQuality, 10);
-    AddText(openSave, "SpecificStartFolderStr", &SpecificStartFolderStr,
-            StartFolderDefault(documentsFolder));
-    AddBoolean(openSave, "IsUseLastFolderWhenOpen", &IsUseLastFolderWhenOpen, true);
-    AddBoolean("ViewOptions", "IsFitImageWhenOpen", &IsFitImageWhenOpen, true);
-    AddBoolean("ViewOptions", "IsShowCropDialog", &IsShowCropDialog, true);
-    AddBoolean("MessageOptions", "IsShowCropInfo", &IsShowCropInfo, true);
-    AddBoolean("MessageOptions", "IsShowCxImageErrorReport", &IsShowCxImageErrorReport, false);
+    AddBoolean(mainWindow, "IsArmMode", &handMode, true);
+    AddBoolean(mainWindow, "IsSBMode", &scrollBars, true);
+    AddBoolean(mainWindow, "IsCropMode", &cropMode, false);
+    AddBoolean(mainWindow, "IsShowFullFilePath", &showFullPath, false);
+    AddInteger("ToolPanelOptions", "ToolType", &tool, 1);
+    AddBoolean("ToolPanelOptions", "IsWireRefined", &wireRefined, false);
+    AddBoolean("ToolPanelOptions", "IsShowWireDetection", &showWireDetection, false);
+    AddInteger(openSave, "OpenExtensionIndex", &openFormat, -1);
+    AddInteger(openSave, "SaveExtensionIndex", &saveFormat, -1);
+    AddText(openSave, "LastOpenFolderStr", &lastOpenFolder, "");
+    AddInteger(openSave, "SaveGIFCompression", &gifCompression, 0);
+    AddInteger(openSave, "SaveJPEGQuality", &jpegQuality, 10);
+    AddInteger(openSave, "SaveJPEGFormatType", &jpegFormatType, 0);
+    AddBoolean(openSave, "IsSaveJPEGOptimize", &jpegOptimize, false);
+    AddBoolean(openSave, "IsSavePNGInterlace", &pngInterlace, false);
+    AddInteger(openSave, "SaveTIFCompression", &tiffCompression, 0);
+    AddInteger(openSave, "SaveTIF_JPEGQuality", &tiffJpegQuality, 10);
+    AddText(openSave, "SpecificStartFolderStr", &startFolder, StartFolderDefault(documentsFolder));
+    AddBoolean(openSave, "IsUseLastFolderWhenOpen", &openInLastFolder, true);
+    AddBoolean("ViewOptions", "IsFitImageWhenOpen", &fitImageWhenOpened, true);
+    AddBoolean("ViewOptions", "IsShowCropDialog", &showCropDialog, true);
+    AddBoolean("MessageOptions", "IsShowCropInfo", &showCropInfo, true);
+    AddBoolean("MessageOptions", "IsShowCxImageErrorReport", &showImageErrorReport, false);
 }
 
 void COptions::Load(const std::string& iniPath) {
@@ -99,12 +104,12 @@ void COptions::Load(const IniFile& ini) {
 }
 
 void COptions::ApplyStartupOverrides() {
-    ToolType = -1;
-    IsCropMode = false;
-    IsArmMode = true;
+    tool = ToolKind::None;
+    cropMode = false;
+    handMode = true;
 }
 
-void COptions::AddInteger(const char* section, const char* key, std::int32_t* variable,
+void COptions::AddInteger(const char* section, const char* key, COptionItem::Variable variable,
                           std::int32_t fallback) {
     COptionItem& item = items_.emplace_back(section, key, OptionKind::Integer, variable);
     item.defaultInteger = fallback;

@@ -10,17 +10,21 @@
 
 enum class OptionKind : std::int32_t { Integer = 0, Boolean = 1, Real = 2, Text = 3 };
 
+// The tool chosen in the tools panel; the INI file keeps its number.
+enum class ToolKind : std::int32_t { None = -1, Hand = 0, Wire = 1, Stamp = 2 };
+
 // One option: where it lives in the INI file, its kind, the variable it fills and its default.
 // Only the default matching the kind is meaningful. Copies share the bound variable.
 struct COptionItem {
-    COptionItem(std::string section, std::string key, OptionKind kind,
-                std::variant<std::int32_t*, bool*, double*, std::string*> variable)
+    using Variable = std::variant<std::int32_t*, bool*, double*, std::string*, ToolKind*>;
+
+    COptionItem(std::string section, std::string key, OptionKind kind, Variable variable)
         : section(std::move(section)), key(std::move(key)), kind(kind), variable(variable) {}
 
     std::string section;
     std::string key;
     OptionKind kind = OptionKind::Integer;
-    std::variant<std::int32_t*, bool*, double*, std::string*> variable;
+    Variable variable; // an integer option may fill a ToolKind
     std::int32_t defaultInteger = 0;
     bool defaultBoolean = false;
     double defaultReal = 0.0;
@@ -34,7 +38,7 @@ struct COptionItem {
 // INI key; the other subsystems read and change them directly. Nothing is written back.
 class COptions {
 public:
-    // `documentsFolder` gives the default of SpecificStartFolderStr (StartFolderDefault).
+    // `documentsFolder` gives the default of startFolder (StartFolderDefault).
     // Every variable stays zero, false or empty until Load.
     explicit COptions(const std::string& documentsFolder);
     COptions(const COptions&) = delete;
@@ -49,32 +53,32 @@ public:
     const std::vector<COptionItem>& Items() const { return items_; }
     const std::string& IniPath() const { return iniPath_; }
 
-    bool IsArmMode = false;
-    bool IsSBMode = false;
-    bool IsCropMode = false;
-    bool IsShowFullFilePath = false;
-    std::int32_t ToolType = 0;
-    bool IsWireRefined = false;
-    bool IsShowWireDetection = false;
-    std::int32_t OpenExtensionIndex = 0;
-    std::int32_t SaveExtensionIndex = 0;
-    std::string LastOpenFolderStr;
-    std::int32_t SaveGIFCompression = 0;
-    std::int32_t SaveJPEGQuality = 0;
-    std::int32_t SaveJPEGFormatType = 0;
-    bool IsSaveJPEGOptimize = false;
-    bool IsSavePNGInterlace = false;
-    std::int32_t SaveTIFCompression = 0;
-    std::int32_t SaveTIF_JPEGQuality = 0;
-    std::string SpecificStartFolderStr;
-    bool IsUseLastFolderWhenOpen = false;
-    bool IsFitImageWhenOpen = false;
-    bool IsShowCropDialog = false;
-    bool IsShowCropInfo = false;
-    bool IsShowCxImageErrorReport = false;
+    bool handMode = false;
+    bool scrollBars = false;
+    bool cropMode = false;
+    bool showFullPath = false;
+    ToolKind tool = ToolKind::None;
+    bool wireRefined = false;
+    bool showWireDetection = false;
+    std::int32_t openFormat = 0;
+    std::int32_t saveFormat = 0;
+    std::string lastOpenFolder;
+    std::int32_t gifCompression = 0;
+    std::int32_t jpegQuality = 0;
+    std::int32_t jpegFormatType = 0;
+    bool jpegOptimize = false;
+    bool pngInterlace = false;
+    std::int32_t tiffCompression = 0;
+    std::int32_t tiffJpegQuality = 0;
+    std::string startFolder;
+    bool openInLastFolder = false;
+    bool fitImageWhenOpened = false;
+    bool showCropDialog = false;
+    bool showCropInfo = false;
+    bool showImageErrorReport = false;
 
 private:
-    void AddInteger(const char* section, const char* key, std::int32_t* variable,
+    void AddInteger(const char* section, const char* key, COptionItem::Variable variable,
                     std::int32_t fallback);
     void AddBoolean(const char* section, const char* key, bool* variable, bool fallback);
     void AddText(const char* section, const char* key, std::string* variable, std::string fallback);

@@ -5,18 +5,18 @@
 
 SaveOptions SaveOptionsFromSettings(const COptions& options) {
     SaveOptions save;
-    save.jpegQuality = options.SaveJPEGQuality;
+    save.jpegQuality = options.jpegQuality;
     save.jpegFormatType =
-        options.SaveJPEGFormatType == 1 ? JpegFormatType::Progressive : JpegFormatType::Baseline;
-    save.jpegOptimize = options.IsSaveJPEGOptimize;
-    const int gif = options.SaveGIFCompression;
+        options.jpegFormatType == 1 ? JpegFormatType::Progressive : JpegFormatType::Baseline;
+    save.jpegOptimize = options.jpegOptimize;
+    const int gif = options.gifCompression;
     save.gifCompression =
         gif >= 0 && gif <= 2 ? static_cast<GifCompression>(gif) : GifCompression::Lzw;
-    save.pngInterlace = options.IsSavePNGInterlace;
-    const int tiff = options.SaveTIFCompression;
+    save.pngInterlace = options.pngInterlace;
+    const int tiff = options.tiffCompression;
     save.tiffCompression =
         tiff >= 0 && tiff <= 3 ? static_cast<TiffCompression>(tiff) : TiffCompression::Auto;
-    save.tiffJpegQuality = options.SaveTIF_JPEGQuality;
+    save.tiffJpegQuality = options.tiffJpegQuality;
     return save;
 }
 

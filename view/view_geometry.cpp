@@ -4,21 +4,32 @@
 
 namespace {
 
-// Margin of one axis for a placement: 0 near, 1 centre, 2 far.
-int Margin(int placement, int client, int display) {
+// Where the picture sits in one axis.
+enum class Placement { Near, Middle, Far };
+
+int Margin(Placement placement, int client, int display) {
     switch (placement) {
-    case 1:
+    case Placement::Middle:
         return std::max(0, (client - display) / 2);
-    case 2:
+    case Placement::Far:
         return std::max(0, client - display);
-    default:
-        return 0;
+    case Placement::Near:
+        break;
     }
+    return 0;
 }
 
-// Placements (horizontal, vertical) of alignment modes 0..8.
-constexpr int kPlacements[9][2] = {{1, 1}, {1, 0}, {1, 2}, {0, 1}, {2, 1},
-                                   {0, 0}, {2, 0}, {0, 2}, {2, 2}};
+// The placements across and down of each alignment, in the order of the enumeration.
+struct Placements {
+    Placement across, down;
+};
+constexpr Placements kPlacements[] = {
+    {Placement::Middle, Placement::Middle}, {Placement::Middle, Placement::Near},
+    {Placement::Middle, Placement::Far},    {Placement::Near, Placement::Middle},
+    {Placement::Far, Placement::Middle},    {Placement::Near, Placement::Near},
+    {Placement::Far, Placement::Near},      {Placement::Near, Placement::Far},
+    {Placement::Far, Placement::Far},
+};
 
 int FloorToMultiple(int value, int k) {
     const int remainder = ((value % k) + k) % k;
@@ -80,9 +91,9 @@ bool ViewGeometry::ClampScroll() {
 }
 
 void ViewGeometry::UpdateMargins() {
-    const int mode = alignment_ >= 0 && alignment_ <= 8 ? alignment_ : kTopLeft;
-    margins_ = {Margin(kPlacements[mode][0], clientWidth_, displayWidth_),
-                Margin(kPlacements[mode][1], clientHeight_, displayHeight_)};
+    const Placements placements = kPlacements[static_cast<int>(alignment_)];
+    margins_ = {Margin(placements.across, clientWidth_, displayWidth_),
+                Margin(placements.down, clientHeight_, displayHeight_)};
 }
 
 Point ViewGeometry::ClientToDisplay(Point client) const {

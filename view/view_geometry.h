@@ -2,6 +2,20 @@
 
 #include "view/view_coordinates.h"
 
+// Where a picture smaller than the client area sits in it, in each axis near, in the middle or
+// far.
+enum class Alignment {
+    Centre,
+    Top,
+    Bottom,
+    Left,
+    Right,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight,
+};
+
 // The image view's geometry without a window: zoom, display size, scroll position, margins
 // and the conversions between the spaces. The view widget owns one and asks it every question
 // of where things are; it does the window work (bars, scrolling pixels, repaints) itself.
@@ -15,10 +29,6 @@
 // and CenterOn(p.x, p.y); repaint.
 class ViewGeometry {
 public:
-    // Alignment modes 0..8: where a picture smaller than the client area sits.
-    static constexpr int kCentered = 0;
-    static constexpr int kTopLeft = 5;
-
     // Takes a picture of that size: zoom 1, scroll (0, 0). No image without pixels is
     // attached; the view calls DetachImage for it.
     void AttachImage(unsigned width, unsigned height);
@@ -46,9 +56,9 @@ public:
     bool CenterOn(int displayX, int displayY);
     bool ClampScroll();
 
-    int Alignment() const { return alignment_; }
-    void SetAlignment(int mode) { alignment_ = mode; }
-    // Recomputes the margins from the alignment mode; a paint does this first, and every
+    Alignment CurrentAlignment() const { return alignment_; }
+    void SetAlignment(Alignment alignment) { alignment_ = alignment; }
+    // Recomputes the margins from the alignment; a paint does this first, and every
     // conversion uses the margins of the last paint.
     void UpdateMargins();
     Point Margins() const { return margins_; }
@@ -90,5 +100,5 @@ private:
     int clientHeight_ = 0;
     Point scroll_;
     Point margins_;
-    int alignment_ = kTopLeft;
+    Alignment alignment_ = Alignment::TopLeft;
 };

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // What the saving settings mean for the written file. The settings store keeps the raw
-// numbers (SaveJPEGQuality, SaveGIFCompression, ...); every meaning given to them lives here.
+// numbers (jpegQuality, gifCompression, ...); every meaning given to them lives here.
 
 // The quality number of JPEG and of JPEG inside TIFF: 0..12, default 10.
 constexpr int kSmallestQualityNumber = 0;

@@ -43,7 +43,7 @@ QString CMendoraDoc::DisplayName(const QString& path) const {
     if (path.isEmpty()) {
         return QStringLiteral("No File");
     }
-    return options_.IsShowFullFilePath ? path : QFileInfo(path).fileName();
+    return options_.showFullPath ? path : QFileInfo(path).fileName();
 }
 
 void CMendoraDoc::SetPathName(const QString& path, bool addToRecentList) {
@@ -70,7 +70,7 @@ bool CMendoraDoc::ConfirmDiscard() {
     case UserDialogs::Answer::Cancel:
         return false;
     case UserDialogs::Answer::Yes:
-        return SaveDocumentAs(pathName_) != 1;
+        return SaveDocumentAs(pathName_) == SaveResult::Saved;
     case UserDialogs::Answer::No:
         break;
     }
@@ -91,7 +91,7 @@ QString SuggestedSavePath(const QString& path) {
 
 } // namespace
 
-std::int32_t CMendoraDoc::SaveDocumentAs(const QString& path) {
+CMendoraDoc::SaveResult CMendoraDoc::SaveDocumentAs(const QString& path) {
     if (frame_ != nullptr) {
         frame_->EndToolWork();
     }
@@ -100,19 +100,18 @@ std::int32_t CMendoraDoc::SaveDocumentAs(const QString& path) {
     for (const std::string& filter : BuildNameFilters(false)) {
         request.filters.append(QString::fromStdString(filter));
     }
-    request.filterIndex = std::max(FilterIndexFromFormat(options_.SaveExtensionIndex, false), 0);
+    request.filterIndex = std::max(FilterIndexFromFormat(options_.saveFormat, false), 0);
     request.defaultSuffix =
         QString::fromStdString(DefaultExtension(FormatFromFilterIndex(request.filterIndex, false)));
     request.folder = SuggestedSavePath(path.isEmpty() ? pathName_ : path);
     const std::optional<FileDialogChoice> choice = dialogs_.ChooseFileToSave(request);
     if (!choice) {
-        return 1;
+        return SaveResult::NotSaved;
     }
-    options_.SaveExtensionIndex = FormatFromFilterIndex(choice->filterIndex, false);
-    const SaveTarget target =
-        ResolveSaveTarget(choice->path.toStdString(), options_.SaveExtensionIndex);
+    options_.saveFormat = FormatFromFilterIndex(choice->filterIndex, false);
+    const SaveTarget target = ResolveSaveTarget(choice->path.toStdString(), options_.saveFormat);
     if (!AskSaveOptions(target.format, options_, dialogs_)) {
-        return 1;
+        return SaveResult::NotSaved;
     }
     std::string error;
     bool saved = false;
@@ -129,11 +128,11 @@ std::int32_t CMendoraDoc::SaveDocumentAs(const QString& path) {
         }
         dialogs_.ShowMessage(QStringLiteral("Can't save file %1: %2")
                                  .arg(Quoted(QDir::toNativeSeparators(savedPath)), reason));
-        return 1;
+        return SaveResult::NotSaved;
     }
     SetPathName(savedPath);
     MarkSaved();
-    return 0;
+    return SaveResult::Saved;
 }
 
 void CMendoraDoc::DeleteContents() {
@@ -198,27 +197,27 @@ bool CMendoraDoc::OnOpenDocument(const QString& path) {
 }
 
 void CMendoraDoc::OnFileOpen() {
-    const int position = FilterIndexFromFormat(options_.OpenExtensionIndex, true);
+    const int position = FilterIndexFromFormat(options_.openFormat, true);
     FileDialogRequest request;
     request.title = QStringLiteral("Open Image File");
     for (const std::string& filter : BuildNameFilters(true)) {
         request.filters.append(QString::fromStdString(filter));
     }
     request.filterIndex = position < 0 ? 0 : position;
-    request.defaultSuffix = QString::fromStdString(DefaultExtension(options_.OpenExtensionIndex));
-    request.folder = QString::fromStdString(options_.LastOpenFolderStr);
+    request.defaultSuffix = QString::fromStdString(DefaultExtension(options_.openFormat));
+    request.folder = QString::fromStdString(options_.lastOpenFolder);
 
     const std::optional<FileDialogChoice> choice = dialogs_.ChooseFileToOpen(request);
     if (!choice) {
         return;
     }
-    options_.OpenExtensionIndex = FormatFromFilterIndex(choice->filterIndex, true);
+    options_.openFormat = FormatFromFilterIndex(choice->filterIndex, true);
     if (OnOpenDocument(choice->path)) {
         QString folder = QFileInfo(choice->path).absolutePath();
         if (!folder.endsWith(QLatin1Char('/'))) {
             folder += QLatin1Char('/');
         }
-        options_.LastOpenFolderStr = folder.toStdString();
+        options_.lastOpenFolder = folder.toStdString();
     }
 }
 

@@ -42,10 +42,11 @@ public:
     void DeleteContents();
     // Save As: the user chooses the file (the dialog suggests `path`, or the picture's own
     // when empty), its type and that type's options. The saved file becomes the document's
-    // path and the picture counts as saved; Undo still works. 0 when saved; 1 when the user
-    // cancelled or the save failed (with a message saying why), so a closing that asked must
-    // stop: nothing is lost, the old file and the unsaved state stay.
-    std::int32_t SaveDocumentAs(const QString& path);
+    // path and the picture counts as saved; Undo still works. NotSaved when the user cancelled
+    // or the save failed (with a message saying why), so a closing that asked must stop:
+    // nothing is lost, the old file and the unsaved state stay.
+    enum class SaveResult { Saved, NotSaved };
+    SaveResult SaveDocumentAs(const QString& path);
 
     // Commands.
     void OnFileOpen();

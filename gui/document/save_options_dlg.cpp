@@ -64,22 +64,22 @@ void CSaveOptionsDlg::accept() {
 CJpegOptionsDlg::CJpegOptionsDlg(COptions& options, QWidget* parent)
     : CSaveOptionsDlg(QStringLiteral("JPEG  Options"), options, parent) {
     quality_ = new CQualityControls(this);
-    quality_->SetQuality(options.SaveJPEGQuality);
+    quality_->SetQuality(options.jpegQuality);
     AddGroupBox(*Controls(), QStringLiteral("Image Options"), this)->addWidget(quality_);
 
     QBoxLayout* format = AddGroupBox(*Controls(), QStringLiteral("Format Options"), this);
     formatType_ = AddRadioButtons(
         *format, {QStringLiteral("Baseline (Default)"), QStringLiteral("Progressive")},
-        options.SaveJPEGFormatType, this);
+        options.jpegFormatType, this);
     optimize_ = new QCheckBox(QStringLiteral("Optimize"), this);
-    optimize_->setChecked(options.IsSaveJPEGOptimize);
+    optimize_->setChecked(options.jpegOptimize);
     format->addWidget(optimize_);
 }
 
 void CJpegOptionsDlg::Store() {
-    Options().SaveJPEGQuality = quality_->Quality();
-    Options().SaveJPEGFormatType = formatType_->checkedId();
-    Options().IsSaveJPEGOptimize = optimize_->isChecked();
+    Options().jpegQuality = quality_->Quality();
+    Options().jpegFormatType = formatType_->checkedId();
+    Options().jpegOptimize = optimize_->isChecked();
 }
 
 CGifOptionsDlg::CGifOptionsDlg(COptions& options, QWidget* parent)
@@ -87,22 +87,22 @@ CGifOptionsDlg::CGifOptionsDlg(COptions& options, QWidget* parent)
     compression_ = AddRadioButtons(
         *AddGroupBox(*Controls(), QStringLiteral("Compression"), this),
         {QStringLiteral("LZW (Default)"), QStringLiteral("RLE"), QStringLiteral("NONE")},
-        options.SaveGIFCompression, this);
+        options.gifCompression, this);
 }
 
 void CGifOptionsDlg::Store() {
-    Options().SaveGIFCompression = compression_->checkedId();
+    Options().gifCompression = compression_->checkedId();
 }
 
 CPngOptionsDlg::CPngOptionsDlg(COptions& options, QWidget* parent)
     : CSaveOptionsDlg(QStringLiteral("PNG Options"), options, parent) {
     interlace_ = AddRadioButtons(*AddGroupBox(*Controls(), QStringLiteral("Interlace"), this),
                                  {QStringLiteral("None (Default)"), QStringLiteral("Interlace")},
-                                 options.IsSavePNGInterlace ? 1 : 0, this);
+                                 options.pngInterlace ? 1 : 0, this);
 }
 
 void CPngOptionsDlg::Store() {
-    Options().IsSavePNGInterlace = interlace_->checkedId() == 1;
+    Options().pngInterlace = interlace_->checkedId() == 1;
 }
 
 CTiffOptionsDlg::CTiffOptionsDlg(COptions& options, QWidget* parent)
@@ -111,9 +111,9 @@ CTiffOptionsDlg::CTiffOptionsDlg(COptions& options, QWidget* parent)
     compression_ = AddRadioButtons(*box,
                                    {QStringLiteral("Auto (Default)"), QStringLiteral("None"),
                                     QStringLiteral("LZW"), QStringLiteral("JPEG")},
-                                   options.SaveTIFCompression, this);
+                                   options.tiffCompression, this);
     quality_ = new CQualityControls(this);
-    quality_->SetQuality(options.SaveTIF_JPEGQuality);
+    quality_->SetQuality(options.tiffJpegQuality);
     box->addWidget(quality_);
     // The quality only matters to JPEG compression.
     constexpr int kJpeg = 3;
@@ -123,8 +123,8 @@ CTiffOptionsDlg::CTiffOptionsDlg(COptions& options, QWidget* parent)
 }
 
 void CTiffOptionsDlg::Store() {
-    Options().SaveTIFCompression = compression_->checkedId();
-    Options().SaveTIF_JPEGQuality = quality_->Quality();
+    Options().tiffCompression = compression_->checkedId();
+    Options().tiffJpegQuality = quality_->Quality();
 }
 
 bool AskSaveOptions(ImageFormat format, COptions& options, UserDialogs& dialogs) {

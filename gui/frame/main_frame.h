@@ -1,12 +1,13 @@
 #pragma once
 
 #include "gui/document/document_frame.h"
+#include "gui/frame/command_table.h"
+#include "gui/view/view_listener.h"
 
 #include <QMainWindow>
-#include <QTimer>
 
 #include <functional>
-#include <map>
+#include <memory>
 
 class CMendoraDoc;
 class CMendoraView;
@@ -19,13 +20,13 @@ class QDockWidget;
 class QLabel;
 class QMenu;
 class QToolBar;
-class ToolInput;
+class StatusPanes;
 
 // The program's window: menu bar, main toolbar, status bar with the picture's panes, the
 // tools panel docked at the left and the view in the middle. It routes the zoom and scroll-bar
-// commands to the view, keeps every command's enabled and checked state current, and turns the
-// view's notifications into status texts and tool input.
-class CMainFrame : public QMainWindow, public DocumentFrame {
+// commands to the view, keeps every command's enabled and checked state current, and turns
+// what the view reports into status texts and tool input.
+class CMainFrame : public QMainWindow, public DocumentFrame, public ViewListener {
 public:
     // Makes the view of `document` and registers itself as the document's main window.
     CMainFrame(CMendoraDoc& document, COptions& options, QWidget* parent = nullptr);
@@ -36,14 +37,14 @@ public:
     CToolsPanelDlg& ToolsPanelDialog() const { return *toolsPanelDlg_; }
     QToolBar& MainToolBar() const { return *toolBar_; }
     // The action of a command id; null for an id the frame does not know.
-    QAction* Action(int id) const;
+    QAction* Action(int id) const { return commands_.Action(id); }
     // The commands the application serves (New, Help, About, Web Page, Exit) go here.
     void SetCommandHandler(int id, std::function<void()> handler);
     // The recent-file entries shown in the File menu; choosing one calls `open` with its
     // index.
     void SetRecentFiles(const CRecentFileList* list, std::function<void(int)> open);
-    // Where the pointer's picture points and the view's keys and wheel turns go; none:
-    // nowhere. The tools panel, unless another is set.
+    // Where the pointer's moves, presses and releases and the view's keys and wheel turns go;
+    // none: nowhere. The tools panel, unless another is set.
     void SetToolInput(ToolInput* input);
 
     // Enables and checks every command as the document and the view now stand.
@@ -51,8 +52,6 @@ public:
 
     // Status panes.
     void UpdateImageInfo() override;
-    void ShowZoom(double zoom);
-    void ShowRasterPosition(double x, double y);
     void ClearStatusPanes() override;
     QString PaneText(int paneId) const;
     // The pane 101, 102 or 103; null for any other id.
@@ -61,42 +60,36 @@ public:
     void SetCaption(const QString& text) override { setWindowTitle(text); }
     void EndToolWork() override;
 
+    // ViewListener: the zoom and the raster position go to their panes; the pointer's moves,
+    // presses and releases on to the tools, after which every command's state is brought up to
+    // date (a press or release may have changed the picture and its history).
+    void OnZoomChanged(double zoom) override;
+    void OnPointerMoved(const ViewPointer& pointer) override;
+    void OnToolButtonDown(const ViewPointer& pointer) override;
+    void OnToolButtonUp(const ViewPointer& pointer) override;
+
 protected:
-    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     QMenu* createPopupMenu() override;
 
 private:
-    QAction* AddCommand(int id, const QString& text, std::function<void()> handler = {});
-    // Runs the handler of command `id`, whether its action is enabled or not, then brings
-    // every command's state up to date.
-    void RunCommand(int id);
     void CreateMenus();
     void CreateToolBar();
-    void CreateStatusBar();
     void CreateToolsPanel();
     void FillRecentFiles();
     bool PictureShown() const;
-    void SetPaneText(int paneId, const QString& text);
-    void ShowRasterText(const QString& text);
-    void OnRasterPaneTimer();
-    void OnViewNotification(int id, std::int32_t first, std::int32_t second);
     void ToggleScrollBars();
 
     CMendoraDoc& document_;
     COptions& options_;
+    CommandTable commands_;
     CMendoraView* view_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     CToolsPanel* toolsPanel_ = nullptr;
     CToolsPanelDlg* toolsPanelDlg_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QAction* recentPlaceholder_ = nullptr;
-    std::map<int, QAction*> actions_;
-    std::map<int, std::function<void()>> handlers_;
-    std::map<int, QLabel*> panes_;
-    // The raster pane's text; shown at once after a pause, then at most once a timer period.
-    QString rasterText_;
-    QTimer rasterPaneTimer_;
+    std::unique_ptr<StatusPanes> panes_;
     const CRecentFileList* recentFiles_ = nullptr;
     std::function<void(int)> openRecent_;
     ToolInput* toolInput_ = nullptr;

@@ -1,18 +1,38 @@
 #pragma once
 
-// Where the main window sends the pointer's picture points (top-down; (0, -1) for none), and
-// the view its keys and wheel turns before handling them itself. The tools panel receives
-// them.
+#include "core/geometry.h"
+
+#include <QtCore/qnamespace.h>
+
+#include <optional>
+
+// The pointer as the view reports it: the picture pixel under it (top-down; none when the
+// pointer is not over the picture), and the mouse buttons and keyboard modifiers that the
+// event that moved it, pressed or released it carried.
+struct ViewPointer {
+    std::optional<Point> pixel;
+    Qt::MouseButtons buttons = Qt::NoButton;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+// Where the main window sends the pointer's moves, presses and releases over the view, and the
+// view its keys and wheel turns before handling them itself. The tools panel receives them and
+// hands them to the active tool's page.
 class ToolInput {
 public:
-    virtual ~ToolInput() = default;
-    virtual void OnToolMouseMove(int x, int y) = 0;
-    virtual void OnToolButtonDown(int x, int y) = 0;
-    virtual void OnToolButtonUp(int x, int y) = 0;
-    // A key went down in the view: its virtual-key code (27 for Esc, 'A' to 'Z' for letters).
-    // Receivers that use no keys ignore it.
-    virtual void OnToolKeyDown(int key) { (void)key; }
+    virtual void OnToolMouseMove(const ViewPointer& pointer) = 0;
+    virtual void OnToolButtonDown(const ViewPointer& pointer) = 0;
+    virtual void OnToolButtonUp(const ViewPointer& pointer) = 0;
+    // A key went down in the view. Receivers that use no keys ignore it.
+    virtual void OnToolKeyDown(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        (void)key, (void)modifiers;
+    }
     // The wheel turned over the view by `delta` (positive away from the user). Receivers that
     // use no wheel ignore it.
-    virtual void OnToolMouseWheel(int delta) { (void)delta; }
+    virtual void OnToolMouseWheel(int delta, Qt::KeyboardModifiers modifiers) {
+        (void)delta, (void)modifiers;
+    }
+
+protected:
+    ~ToolInput() = default;
 };

@@ -7,32 +7,32 @@
 
 CToolStampDlg::CToolStampDlg(RetouchDocument& document, CxView& view, QWidget* parent)
     : CToolSizePage(view, StampTool::kSmallestSize, StampTool::kLargestSize, parent),
-      tool_(document), colorCorrection_(new QCheckBox(QStringLiteral("Color Correction"), this)) {
-    colorCorrection_->setChecked(true);
-    Layout().addWidget(colorCorrection_);
+      tool_(document), colourCorrection_(new QCheckBox(QStringLiteral("Color Correction"), this)) {
+    colourCorrection_->setChecked(true);
+    Layout().addWidget(colourCorrection_);
     AddInstructions(QStringLiteral("-The first click select a patched area.\n\n-The second click "
                                    "choose a pattern for patching.\n\nYou may adjust tool size "
                                    "by mouse wheel."));
 }
 
-void CToolStampDlg::OnToolButtonDown(int x, int y) {
-    if (y < 0) {
+void CToolStampDlg::OnToolButtonDown(const ViewPointer& pointer) {
+    if (!pointer.pixel) {
         return;
     }
-    tool_.OnToolButtonDown({x, y}, View().GetOutlineSize());
+    tool_.OnToolButtonDown(*pointer.pixel, View().GetOutlineSize());
     SyncOutlineLock();
 }
 
-void CToolStampDlg::OnToolMouseMove(int x, int y) {
-    if (y < 0 || !View().HasImage()) {
+void CToolStampDlg::OnToolMouseMove(const ViewPointer& pointer) {
+    if (!pointer.pixel || !View().HasImage()) {
         return;
     }
     // Read at every preview: ticking the box shows at the next pointer move.
-    tool_.OnToolMouseMove({x, y}, colorCorrection_->isChecked());
+    tool_.OnToolMouseMove(*pointer.pixel, colourCorrection_->isChecked());
 }
 
-void CToolStampDlg::OnToolKeyDown(int key) {
-    tool_.OnToolKeyDown(key == 27 ? StampTool::Key::Escape : StampTool::Key::Other);
+void CToolStampDlg::OnToolKeyDown(Qt::Key key) {
+    tool_.OnToolKeyDown(key == Qt::Key_Escape ? StampTool::Key::Escape : StampTool::Key::Other);
     SyncOutlineLock();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/framework/tool_input.h"
 #include "gui/tools/tool_size_page.h"
 #include "tools/stamp_tool.h"
 
@@ -14,17 +15,17 @@ class CToolStampDlg : public CToolSizePage {
 public:
     CToolStampDlg(RetouchDocument& document, CxView& view, QWidget* parent);
 
-    // Points top-down; a negative y is off the picture.
-    void OnToolButtonDown(int x, int y);
-    void OnToolMouseMove(int x, int y);
+    // Nothing off the picture.
+    void OnToolButtonDown(const ViewPointer& pointer);
+    void OnToolMouseMove(const ViewPointer& pointer);
     // Esc takes back a pending stamp.
-    void OnToolKeyDown(int key);
+    void OnToolKeyDown(Qt::Key key);
     void OnToolMouseWheel(int delta);
     // Takes back a pending stamp as Esc does; nothing when none is pending.
     void Cancel();
 
     StampTool::State CurrentState() const { return tool_.CurrentState(); }
-    QCheckBox& ColorCorrection() const { return *colorCorrection_; }
+    QCheckBox& ColourCorrectionBox() const { return *colourCorrection_; }
 
 protected:
     void OnSliderMoved(int position) override;
@@ -34,5 +35,5 @@ private:
     void SyncOutlineLock();
 
     StampTool tool_;
-    QCheckBox* colorCorrection_;
+    QCheckBox* colourCorrection_;
 };

@@ -4,7 +4,6 @@
 #include "gui/view/mendora_view.h"
 
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -21,16 +20,16 @@ CToolWireDlg::CToolWireDlg(RetouchDocument& document, CMendoraView& view, COptio
     : CToolSizePage(view, WireTool::kSmallestSize, WireTool::kLargestSize, parent), view_(view),
       options_(options), tool_(document), refined_(new QCheckBox(QStringLiteral("Refined"), this)),
       showDetection_(new QCheckBox(QStringLiteral("Show detection"), this)) {
-    refined_->setChecked(options_.IsWireRefined);
-    tool_.SetRefined(options_.IsWireRefined);
-    showDetection_->setChecked(options_.IsShowWireDetection);
+    refined_->setChecked(options_.wireRefined);
+    tool_.SetRefined(options_.wireRefined);
+    showDetection_->setChecked(options_.showWireDetection);
     connect(refined_, &QCheckBox::toggled, this, [this](bool on) {
-        options_.IsWireRefined = on;
+        options_.wireRefined = on;
         tool_.SetRefined(on);
         UpdateDetection();
     });
     connect(showDetection_, &QCheckBox::toggled, this, [this](bool on) {
-        options_.IsShowWireDetection = on;
+        options_.showWireDetection = on;
         UpdateDetection();
     });
     Layout().addWidget(refined_);
@@ -40,30 +39,31 @@ CToolWireDlg::CToolWireDlg(RetouchDocument& document, CMendoraView& view, COptio
                                    "adjust tool size by mouse wheel."));
 }
 
-void CToolWireDlg::OnToolButtonDown(int x, int y) {
-    pointer_ = {0, -1};
+void CToolWireDlg::OnToolButtonDown(const ViewPointer& pointer) {
+    pointer_.reset();
     UpdateDetection();
-    if (y < 0) {
+    if (!pointer.pixel) {
         return;
     }
-    // The press's own event has set the modifiers, as it has the buttons for a drag.
-    if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) {
-        tool_.OnToolSegment({x, y}, View().GetOutlineSize());
+    if (pointer.modifiers & Qt::ShiftModifier) {
+        tool_.OnToolSegment(*pointer.pixel, View().GetOutlineSize());
     } else {
-        tool_.OnToolButtonDown({x, y}, View().GetOutlineSize());
+        tool_.OnToolButtonDown(*pointer.pixel, View().GetOutlineSize());
     }
 }
 
-void CToolWireDlg::OnToolMouseMove(int x, int y) {
-    const bool leftButtonDown = QGuiApplication::mouseButtons() & Qt::LeftButton;
-    tool_.OnToolMouseMove({x, y}, View().GetOutlineSize(), leftButtonDown);
-    pointer_ = leftButtonDown ? QPoint(0, -1) : QPoint(x, y);
+void CToolWireDlg::OnToolMouseMove(const ViewPointer& pointer) {
+    const bool leftButtonDown = pointer.buttons & Qt::LeftButton;
+    if (pointer.pixel) {
+        tool_.OnToolMouseMove(*pointer.pixel, View().GetOutlineSize(), leftButtonDown);
+    }
+    pointer_ = leftButtonDown ? std::nullopt : pointer.pixel;
     UpdateDetection();
 }
 
 void CToolWireDlg::OnToolButtonUp() {
     tool_.OnToolButtonUp();
-    pointer_ = {0, -1};
+    pointer_.reset();
     UpdateDetection();
 }
 
@@ -88,17 +88,17 @@ void CToolWireDlg::OnSliderMoved(int position) {
 }
 
 void CToolWireDlg::UpdateDetection() {
-    if (!showDetection_->isChecked() || pointer_.y() < 0 || !View().HasImage()) {
+    if (!showDetection_->isChecked() || !pointer_ || !View().HasImage()) {
         view_.HidePictureOverlay();
         return;
     }
     // Only the disc can change: the tint covers its square. The page's size is the one a press
     // will have: on a wheel turn the view's outline follows only after the page.
     const int size = ToolSize();
-    const QPoint topLeft = pointer_ - QPoint(size / 2, size / 2);
+    const QPoint topLeft(pointer_->x - size / 2, pointer_->y - size / 2);
     QImage tint(size, size, QImage::Format_ARGB32_Premultiplied);
     tint.fill(Qt::transparent);
-    for (const auto [x, y] : tool_.DetectionAt({pointer_.x(), pointer_.y()}, size)) {
+    for (const auto [x, y] : tool_.DetectionAt(*pointer_, size)) {
         tint.setPixel(x - topLeft.x(), y - topLeft.y(), kDetectionTint);
     }
     view_.ShowPictureOverlay(std::move(tint), topLeft);

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "gui/framework/tool_input.h"
 #include "gui/tools/tool_size_page.h"
 #include "tools/wire_tool.h"
 
-#include <QPoint>
+#include <optional>
 
 class CMendoraView;
 class COptions;
@@ -18,12 +19,12 @@ class CToolWireDlg : public CToolSizePage {
 public:
     CToolWireDlg(RetouchDocument& document, CMendoraView& view, COptions& options, QWidget* parent);
 
-    // Points top-down; a negative y is off the picture. With Shift held the press draws a
-    // straight segment from the previous position.
-    void OnToolButtonDown(int x, int y);
-    // Repeats the press while the left mouse button is down; otherwise the detection preview
+    // Nothing off the picture. With Shift held the press draws a straight segment from the
+    // previous position.
+    void OnToolButtonDown(const ViewPointer& pointer);
+    // Repeats the press while the left mouse button is held; otherwise the detection preview
     // follows the pointer.
-    void OnToolMouseMove(int x, int y);
+    void OnToolMouseMove(const ViewPointer& pointer);
     // Ends the stroke. The picture may change now in other ways too (Undo, another picture),
     // so the preview waits for the next pointer move.
     void OnToolButtonUp();
@@ -49,7 +50,6 @@ private:
     WireTool tool_;
     QCheckBox* refined_;
     QCheckBox* showDetection_;
-    // The pointer's picture point while it is over the picture with the button up; y < 0
-    // otherwise.
-    QPoint pointer_{0, -1};
+    // The pointer's picture point while it is over the picture with the button up.
+    std::optional<Point> pointer_;
 };

@@ -1,6 +1,5 @@
 #include "gui/tools/tools_panel.h"
 
-#include "app/options.h"
 #include "gui/framework/command_ids.h"
 #include "gui/tools/tool_hand_dlg.h"
 #include "gui/tools/tool_stamp_dlg.h"
@@ -27,13 +26,13 @@ constexpr int kWidthInDialogUnits = 150;
 
 } // namespace
 
-QString ToolCaption(int type) {
-    switch (type) {
-    case CToolsPanelDlg::kHand:
+QString ToolCaption(ToolKind tool) {
+    switch (tool) {
+    case ToolKind::Hand:
         return QStringLiteral("Hand Tool");
-    case CToolsPanelDlg::kWire:
+    case ToolKind::Wire:
         return QStringLiteral("Wire Tool");
-    case CToolsPanelDlg::kStamp:
+    case ToolKind::Stamp:
         return QStringLiteral("Stamp Tool");
     default:
         return {};
@@ -105,31 +104,31 @@ QToolButton* CToolsPanelDlg::ToolButton(int id) const {
     return nullptr;
 }
 
-void CToolsPanelDlg::SelectTool(int type) {
-    if (type == options_.ToolType) {
+void CToolsPanelDlg::SelectTool(ToolKind tool) {
+    if (tool == options_.tool) {
         return;
     }
     // A pending stamp left behind would keep its preview without an undo record and the
     // view's outline size locked; a Wire stroke left open would change the picture without
     // counting as a change.
     EndToolWork();
-    ShowPage(options_.ToolType, false);
-    options_.ToolType = type;
-    if (QWidget* page = ShowPage(type, true)) {
+    ShowPage(options_.tool, false);
+    options_.tool = tool;
+    if (QWidget* page = ShowPage(tool, true)) {
         page->setFocus();
     }
     UpdateToolCaption();
 }
 
-QWidget* CToolsPanelDlg::ShowPage(int type, bool show) {
-    switch (type) {
-    case kHand:
+QWidget* CToolsPanelDlg::ShowPage(ToolKind tool, bool show) {
+    switch (tool) {
+    case ToolKind::Hand:
         handPage_->setVisible(show);
         return handPage_;
-    case kWire:
+    case ToolKind::Wire:
         wirePage_->ShowPage(show);
         return wirePage_;
-    case kStamp:
+    case ToolKind::Stamp:
         stampPage_->ShowPage(show);
         return stampPage_;
     default:
@@ -138,42 +137,43 @@ QWidget* CToolsPanelDlg::ShowPage(int type, bool show) {
 }
 
 void CToolsPanelDlg::UpdateToolCaption() {
-    pageFrame_->setTitle(ToolCaption(options_.ToolType));
+    pageFrame_->setTitle(ToolCaption(options_.tool));
 }
 
 void CToolsPanelDlg::OnHandTool() {
-    if (options_.ToolType == kHand) {
+    if (options_.tool == ToolKind::Hand) {
         return;
     }
-    SelectTool(kHand);
+    SelectTool(ToolKind::Hand);
     view_.SetHandMode(true);
     view_.setFocus();
 }
 
 void CToolsPanelDlg::OnWireTool() {
-    OnOutlineTool(kWire);
+    OnOutlineTool(ToolKind::Wire);
 }
 
 void CToolsPanelDlg::OnStampTool() {
-    OnOutlineTool(kStamp);
+    OnOutlineTool(ToolKind::Stamp);
 }
 
-void CToolsPanelDlg::OnOutlineTool(int type) {
-    if (options_.ToolType == type) {
+void CToolsPanelDlg::OnOutlineTool(ToolKind tool) {
+    if (options_.tool == tool) {
         return;
     }
-    SelectTool(type);
+    SelectTool(tool);
     view_.EnableOutline(true);
     view_.setFocus();
 }
 
 void CToolsPanelDlg::UpdateToolCommands() {
     const bool picture = view_.HasImage();
-    const std::pair<QAction*, int> commands[] = {
-        {actions_.hand, kHand}, {actions_.wire, kWire}, {actions_.stamp, kStamp}};
-    for (const auto& [action, type] : commands) {
+    const std::pair<QAction*, ToolKind> commands[] = {{actions_.hand, ToolKind::Hand},
+                                                      {actions_.wire, ToolKind::Wire},
+                                                      {actions_.stamp, ToolKind::Stamp}};
+    for (const auto& [action, tool] : commands) {
         action->setEnabled(picture);
-        action->setChecked(options_.ToolType == type);
+        action->setChecked(options_.tool == tool);
     }
     for (QWidget* page : {static_cast<QWidget*>(handPage_), static_cast<QWidget*>(wirePage_),
                           static_cast<QWidget*>(stampPage_)}) {
@@ -186,39 +186,41 @@ void CToolsPanelDlg::EndToolWork() {
     stampPage_->Cancel();
 }
 
-void CToolsPanelDlg::OnToolMouseMove(int x, int y) {
-    if (options_.ToolType == kWire) {
-        wirePage_->OnToolMouseMove(x, y);
-    } else if (options_.ToolType == kStamp) {
-        stampPage_->OnToolMouseMove(x, y);
+void CToolsPanelDlg::OnToolMouseMove(const ViewPointer& pointer) {
+    if (options_.tool == ToolKind::Wire) {
+        wirePage_->OnToolMouseMove(pointer);
+    } else if (options_.tool == ToolKind::Stamp) {
+        stampPage_->OnToolMouseMove(pointer);
     }
 }
 
-void CToolsPanelDlg::OnToolButtonDown(int x, int y) {
-    if (options_.ToolType == kWire) {
-        wirePage_->OnToolButtonDown(x, y);
-    } else if (options_.ToolType == kStamp) {
-        stampPage_->OnToolButtonDown(x, y);
+void CToolsPanelDlg::OnToolButtonDown(const ViewPointer& pointer) {
+    if (options_.tool == ToolKind::Wire) {
+        wirePage_->OnToolButtonDown(pointer);
+    } else if (options_.tool == ToolKind::Stamp) {
+        stampPage_->OnToolButtonDown(pointer);
     }
 }
 
-void CToolsPanelDlg::OnToolButtonUp(int x, int y) {
-    (void)x, (void)y;
-    if (options_.ToolType == kWire) {
+void CToolsPanelDlg::OnToolButtonUp(const ViewPointer& pointer) {
+    (void)pointer;
+    if (options_.tool == ToolKind::Wire) {
         wirePage_->OnToolButtonUp();
     }
 }
 
-void CToolsPanelDlg::OnToolKeyDown(int key) {
-    if (options_.ToolType == kStamp) {
+void CToolsPanelDlg::OnToolKeyDown(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    (void)modifiers;
+    if (options_.tool == ToolKind::Stamp) {
         stampPage_->OnToolKeyDown(key);
     }
 }
 
-void CToolsPanelDlg::OnToolMouseWheel(int delta) {
-    if (options_.ToolType == kWire) {
+void CToolsPanelDlg::OnToolMouseWheel(int delta, Qt::KeyboardModifiers modifiers) {
+    (void)modifiers;
+    if (options_.tool == ToolKind::Wire) {
         wirePage_->OnToolMouseWheel(delta);
-    } else if (options_.ToolType == kStamp) {
+    } else if (options_.tool == ToolKind::Stamp) {
         stampPage_->OnToolMouseWheel(delta);
     }
 }

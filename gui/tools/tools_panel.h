@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/options.h"
 #include "gui/framework/tool_input.h"
 
 #include <QDockWidget>
 #include <QWidget>
 
-class COptions;
 class CToolHandDlg;
 class CToolStampDlg;
 class CToolWireDlg;
@@ -32,22 +32,17 @@ struct ToolActions {
 };
 
 // The tools panel's content: the caption, a button for each tool, and the active tool's page
-// framed below them under the tool's name. It owns the choice of tool (the options' ToolType:
-// -1 none yet, 0 Hand, 1 Wire, 2 Stamp) and hands the view's input to the active tool's page.
+// framed below them under the tool's name. It owns the choice of tool (the options' tool) and
+// hands the view's input to the active tool's page.
 class CToolsPanelDlg : public QWidget, public ToolInput {
 public:
-    static constexpr int kNoTool = -1;
-    static constexpr int kHand = 0;
-    static constexpr int kWire = 1;
-    static constexpr int kStamp = 2;
-
     CToolsPanelDlg(RetouchDocument& document, CMendoraView& view, COptions& options,
                    ToolActions actions, QWidget* parent);
 
-    // Hides the current tool's page, shows that of `type` with the keyboard focus, and names
-    // the tool in the frame. Nothing when `type` is the current tool. A pending stamp is taken
+    // Hides the current tool's page, shows that of `tool` with the keyboard focus, and names
+    // the tool in the frame. Nothing when `tool` is the current one. A pending stamp is taken
     // back first, as Esc would.
-    void SelectTool(int type);
+    void SelectTool(ToolKind tool);
     void UpdateToolCaption();
 
     // The tool commands: nothing for the current tool; otherwise the tool is selected, the
@@ -67,11 +62,11 @@ public:
 
     // ToolInput: to the Wire page while the Wire tool is active, to the Stamp page while the
     // Stamp tool is, nowhere otherwise.
-    void OnToolMouseMove(int x, int y) override;
-    void OnToolButtonDown(int x, int y) override;
-    void OnToolButtonUp(int x, int y) override;
-    void OnToolKeyDown(int key) override;
-    void OnToolMouseWheel(int delta) override;
+    void OnToolMouseMove(const ViewPointer& pointer) override;
+    void OnToolButtonDown(const ViewPointer& pointer) override;
+    void OnToolButtonUp(const ViewPointer& pointer) override;
+    void OnToolKeyDown(Qt::Key key, Qt::KeyboardModifiers modifiers) override;
+    void OnToolMouseWheel(int delta, Qt::KeyboardModifiers modifiers) override;
 
     CToolHandDlg& HandPage() const { return *handPage_; }
     CToolWireDlg& WirePage() const { return *wirePage_; }
@@ -86,9 +81,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void OnOutlineTool(int type);
-    // Shows or hides the page of `type`; returns it, null for no tool.
-    QWidget* ShowPage(int type, bool show);
+    void OnOutlineTool(ToolKind tool);
+    // Shows or hides the page of `tool`; returns it, null for no tool.
+    QWidget* ShowPage(ToolKind tool, bool show);
 
     CMendoraView& view_;
     COptions& options_;
@@ -100,5 +95,5 @@ private:
     QMenu* popupMenu_;
 };
 
-// The name of tool `type` over its page; empty for no tool.
-QString ToolCaption(int type);
+// The name of `tool` over its page; empty for no tool.
+QString ToolCaption(ToolKind tool);

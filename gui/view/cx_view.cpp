@@ -15,7 +15,8 @@
 
 CxView::CxView(QWidget* parent)
     : QAbstractScrollArea(parent),
-      cursors_(ResourceModuleCursors(QCoreApplication::applicationDirPath())) {
+      cursors_(ResourceModuleCursors(QCoreApplication::applicationDirPath())),
+      outline_(*viewport(), geometry_) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -25,7 +26,7 @@ CxView::CxView(QWidget* parent)
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
     background_ = palette().color(QPalette::Dark);
-    geometry_.SetAlignment(ViewGeometry::kTopLeft);
+    geometry_.SetAlignment(Alignment::TopLeft);
     SyncClientSize();
 }
 
@@ -121,7 +122,6 @@ void CxView::ScrollTo(int x, int y) {
     }
     SetBarPositions();
     ScrollClientArea(old);
-    NotifyScroll(geometry_.Scroll().x, geometry_.Scroll().y);
 }
 
 void CxView::CenterOn(int displayX, int displayY) {
@@ -131,7 +131,6 @@ void CxView::CenterOn(int displayX, int displayY) {
     }
     SetBarPositions();
     ScrollClientArea(old);
-    NotifyScroll(geometry_.Scroll().x, geometry_.Scroll().y);
 }
 
 void CxView::UpdateScrollBars() {
@@ -154,11 +153,11 @@ void CxView::EnableScrollBars(bool on) {
     }
 }
 
-void CxView::SetAlignment(int mode) {
-    if (mode == geometry_.Alignment()) {
+void CxView::SetAlignment(Alignment alignment) {
+    if (alignment == geometry_.CurrentAlignment()) {
         return;
     }
-    geometry_.SetAlignment(mode);
+    geometry_.SetAlignment(alignment);
     if (HasImage() && (geometry_.ClientWidth() > geometry_.DisplayWidth() ||
                        geometry_.ClientHeight() > geometry_.DisplayHeight())) {
         GeometryChanged();
@@ -189,17 +188,9 @@ void CxView::ShowNewPicture(CxImage* picture) {
     viewport()->update();
 }
 
-void CxView::OnInitialUpdate() {
-    if (window() != this) {
-        notificationTarget_ = window();
-    }
-    CView::OnInitialUpdate();
-}
-
 void CxView::OnActivateView(bool activate, CView* activated, CView* deactivated) {
     if (activate && activated != deactivated) {
         OnZoomChanged(geometry_.Zoom());
-        NotifyScroll(geometry_.Scroll().x, geometry_.Scroll().y);
     }
     if (activate) {
         activationTime_ = clock_();
@@ -236,7 +227,6 @@ void CxView::scrollContentsBy(int dx, int dy) {
     }
     SetBarPositions();
     ScrollClientArea(old);
-    NotifyScroll(geometry_.Scroll().x, geometry_.Scroll().y);
 }
 
 int CxView::ScrollBarThickness() const {
@@ -301,10 +291,7 @@ void CxView::ScrollClientArea(Point oldScroll) {
     const int dx = oldScroll.x - geometry_.Scroll().x;
     const int dy = oldScroll.y - geometry_.Scroll().y;
     viewport()->scroll(dx, dy);
-    if (outlineShown_) {
-        viewport()->update(OutlineBounds().translated(dx, dy));
-        InvalidateOutline();
-    }
+    outline_.Scrolled(dx, dy);
 }
 
 // The margins follow every change of zoom, client size and alignment at once, so that the

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "gui/framework/document_view.h"
+#include "gui/view/outline_cursor.h"
 #include "gui/view/resource_module.h"
+#include "gui/view/view_listener.h"
+#include "view/hand_drag.h"
 #include "view/view_geometry.h"
 
 #include <QAbstractScrollArea>
@@ -9,26 +12,27 @@
 #include <QPoint>
 
 #include <chrono>
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
 class CxImage;
+class QInputEvent;
 class QPainter;
 class QRegion;
 
 // The image view: the document's picture at a zoom factor, with scrolling, the tool outline in
-// place of the cursor, hand dragging, and notifications in picture coordinates to the main
-// window. The arithmetic lives in ViewGeometry (and its neighbours in view/); this class does
-// the window's part: scroll bars, moving pixels, repaints, cursors and input.
+// place of the cursor, hand dragging, and what happens under the pointer reported in picture
+// coordinates to its listener, the main window. The arithmetic lives in ViewGeometry (and its
+// neighbours in view/); this class does the window's part: scroll bars, moving pixels,
+// repaints, cursors and input.
 //
 // The picture's pixel rows are drawn as they are, without a copy; the view only refers to the
 // picture, which its CxDoc owns.
 class CxView : public QAbstractScrollArea, public CView {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
-    enum class HandState { Idle, Hover, Dragging };
+    using HandState = HandDrag::State;
 
     // Loads the resource module (a missing one ends the program).
     explicit CxView(QWidget* parent = nullptr);
@@ -62,7 +66,7 @@ public:
     bool AreScrollBarsEnabled() const { return scrollBarsOption_; }
     bool IsHorizontalBarShown() const { return horizontalBarShown_; }
     bool IsVerticalBarShown() const { return verticalBarShown_; }
-    void SetAlignment(int mode);
+    void SetAlignment(Alignment alignment);
 
     bool ImageFits() const { return geometry_.ImageFits(); }
     // Asks where the pointer is now, not where the last event said.
@@ -74,34 +78,35 @@ public:
     // and releases reported) exclude each other.
     void SetHandMode(bool on);
     bool IsHandMode() const { return handMode_; }
-    HandState GetHandState() const { return handState_; }
+    HandState GetHandState() const { return hand_.CurrentState(); }
     void EnableOutline(bool on);
     bool IsOutlineEnabled() const { return outlineMode_; }
-    bool IsOutlineShown() const { return outlineShown_; }
+    bool IsOutlineShown() const { return outline_.IsShown(); }
     // The view holds the mouse from a press (a drag, or a press in outline mode) to the release.
     bool HasCapture() const { return captured_; }
     // The outline's diameter in image pixels: odd, within the range, unchanged while locked.
-    void SetOutlineSize(int size);
-    void SetOutlineSizeRange(int minimum, int maximum);
-    int GetOutlineSize() const { return outlineSize_; }
-    void LockOutlineSize(bool on) { outlineSizeLocked_ = on; }
-    void GrowOutline();
-    void ShrinkOutline();
-    // Cursor, outline and pointer notifications after the geometry changed under the pointer.
+    void SetOutlineSize(int size) { outline_.SetSize(size); }
+    void SetOutlineSizeRange(int minimum, int maximum) { outline_.SetRange(minimum, maximum); }
+    int GetOutlineSize() const { return outline_.Size(); }
+    void LockOutlineSize(bool on) { outline_.Lock(on); }
+    void GrowOutline() { outline_.Grow(); }
+    void ShrinkOutline() { outline_.Shrink(); }
+    // Cursor, outline and pointer report after the geometry changed under the pointer.
     void RefreshPointerState();
 
-    // The receiver of the view's notifications; none: nothing is sent.
-    void SetNotificationTarget(QObject* target) { notificationTarget_ = target; }
-    QObject* NotificationTarget() const { return notificationTarget_; }
+    // Who hears what happens in the view; none: nobody.
+    void SetListener(ViewListener* listener) { listener_ = listener; }
     // The clock of the activation guard; tests replace it.
     void SetClock(Clock clock) { clock_ = std::move(clock); }
 
-    void OnUpdate(CView* sender, int hint, const Rect* rect) override;
-    void OnInitialUpdate() override;
-    void OnActivateView(bool activate, CView* activated, CView* deactivated) override;
+    // The pointer's texts, made when asked: "RGB:(r, g, b)" of the picture pixel (empty
+    // outside the picture), and the information text, the pixel text of the pixel under the
+    // pointer after OnPointerInfo had the chance to change it (empty off the picture).
+    std::string PixelText(Point pixel) const;
+    std::string InfoText() const;
 
-    // The tool outline once, in exclusive-or, when it is shown: twice restores the pixels.
-    void DrawOutline(QPainter& painter) const;
+    void OnUpdate(CView* sender, int hint, const Rect* rect) override;
+    void OnActivateView(bool activate, CView* activated, CView* deactivated) override;
 
 protected:
     // Shows the document's new picture (none: null), as the document's update asks.
@@ -112,22 +117,12 @@ protected:
     virtual void DrawOverlay(QPainter& painter, const QRect& drawn, double zoom) {
         (void)painter, (void)drawn, (void)zoom;
     }
-
-    // The notifications: coordinates times 100, (0, -1) for no point, texts null for none.
-    virtual void NotifyImagePos(std::int32_t x, std::int32_t y);
-    virtual void NotifyDisplayPos(std::int32_t x, std::int32_t y);
-    virtual void NotifyClientPos(std::int32_t x, std::int32_t y);
-    virtual void NotifyInfoText(const char* text, std::int32_t second);
-    virtual void NotifyToolDown(std::int32_t x, std::int32_t y);
-    virtual void NotifyToolUp(std::int32_t x, std::int32_t y);
-    virtual void OnZoomChanged(double zoom);
-    virtual void NotifyZoom(std::int32_t low, std::int32_t high);
-    virtual void NotifyScroll(std::int32_t x, std::int32_t y);
-    virtual void NotifyPixelText(const char* text, std::int32_t second);
-    // The pixel colour text of image point (x, y), empty outside the picture.
-    virtual void FormatPixelText(int x, int y, std::string& text) const;
     // May change the information text shown for the pointer's real image point.
-    virtual void OnPointerInfo(ViewRealPoint point, std::string& text) { (void)point, (void)text; }
+    virtual void OnPointerInfo(ViewRealPoint point, std::string& text) const {
+        (void)point, (void)text;
+    }
+    // Reports the zoom to the listener.
+    void OnZoomChanged(double zoom);
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -156,17 +151,15 @@ private:
     void ApplyCursor();
     void TrackCursor();
     void TrackOutline();
-    void ShowOutline();
-    void HideOutline();
-    void InvalidateOutline();
     QPoint SnappedPointer() const;
-    QRect OutlineBounds() const;
-    void NotifyPointer(QPoint client);
-    void NotifyNoPointer();
+    // The listener hears where the pointer is, `client` being its position in the viewport.
+    void ReportPointer(QPoint client);
+    void ReportNoPointer();
+    // The pointer at `client` with the buttons and modifiers of the event at hand.
+    ViewPointer PointerAt(QPoint client) const;
+    void KeepEventState(const QInputEvent& event);
     void PointerLeft();
     bool WithinActivationGuard() const;
-    void Capture();
-    void ReleaseCapture();
 
     CxImage* image_ = nullptr;
     ViewGeometry geometry_;
@@ -183,22 +176,18 @@ private:
     enum class ViewCursor { Arrow, None, OpenHand, GrabHand };
     ViewCursor appliedCursor_ = ViewCursor::Arrow;
     bool handMode_ = false;
-    HandState handState_ = HandState::Idle;
-    QPoint dragAnchor_;
+    HandDrag hand_;
     bool captured_ = false;
     bool outlineMode_ = false;
-    bool outlineShown_ = false;
-    QPoint outlinePoint_; // screen coordinates
-    int outlineSize_ = 25;
-    int outlineMinimum_ = 3;
-    int outlineMaximum_ = 51;
-    bool outlineSizeLocked_ = false;
+    OutlineCursor outline_;
     // The pointer's screen position while a mouse event is handled (see PointerSnapshot).
     std::optional<QPoint> eventPointer_;
+    // The buttons and modifiers of the last input event, for reports that no event carries
+    // (the picture moving under the pointer, the pointer leaving).
+    Qt::MouseButtons buttons_ = Qt::NoButton;
+    Qt::KeyboardModifiers modifiers_ = Qt::NoModifier;
 
     Clock clock_ = [] { return std::chrono::steady_clock::now(); };
     std::optional<std::chrono::steady_clock::time_point> activationTime_;
-    QObject* notificationTarget_ = nullptr;
-    // The pixel and information text; valid while its notification is handled.
-    std::string pointerText_;
+    ViewListener* listener_ = nullptr;
 };

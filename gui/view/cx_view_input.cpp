@@ -1,6 +1,7 @@
 #include "gui/view/cx_view.h"
 
-#include "view/view_notifications.h"
+#include "core/image.h"
+#include "view/pixel_text.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -12,16 +13,19 @@ namespace {
 // A press this soon after the view was activated is the click that activated it.
 constexpr std::chrono::milliseconds kActivationGuard{10};
 
+Point ToPoint(QPoint p) {
+    return {p.x(), p.y()};
+}
+
 } // namespace
 
 bool CxView::IsPointerOverImage() const {
-    const QPoint p = PointerClientPosition();
-    return geometry_.IsClientPointOverImage({p.x(), p.y()});
+    return geometry_.IsClientPointOverImage(ToPoint(PointerClientPosition()));
 }
 
 // Asking the window system where the pointer is costs a round trip on X11 (some 50 us), and
-// one pointer move asks several times (outline, notifications, status pane): while a mouse
-// event is handled, the pointer is asked once and every question gets that answer.
+// one pointer move asks several times (outline, cursor, report): while a mouse event is
+// handled, the pointer is asked once and every question gets that answer.
 class CxView::PointerSnapshot {
 public:
     explicit PointerSnapshot(CxView& view) : view_(view), outer_(view.eventPointer_) {
@@ -49,16 +53,14 @@ void CxView::SetHandMode(bool on) {
     if (on) {
         EnableOutline(false);
         handMode_ = true;
-        if (IsPointerOverImage() && !ImageFits()) {
-            handState_ = HandState::Hover;
-        }
+        hand_.Refresh(IsPointerOverImage(), ImageFits());
     } else {
         // A drag cut short by a tool change ends here, not at a later release.
-        if (handState_ == HandState::Dragging) {
-            ReleaseCapture();
+        if (hand_.IsDragging()) {
+            captured_ = false;
         }
         handMode_ = false;
-        handState_ = HandState::Idle;
+        hand_.Reset();
     }
     ApplyCursor();
 }
@@ -70,78 +72,40 @@ void CxView::EnableOutline(bool on) {
     if (on) {
         SetHandMode(false);
         outlineMode_ = true;
-        if (IsPointerOverImage() && !outlineShown_) {
-            ShowOutline();
+        if (IsPointerOverImage()) {
+            outline_.ShowAt(SnappedPointer());
         }
     } else {
-        if (outlineShown_) {
-            HideOutline();
-        }
+        outline_.Hide();
         outlineMode_ = false;
     }
     ApplyCursor();
-}
-
-void CxView::SetOutlineSize(int size) {
-    if (size == outlineSize_ || outlineSizeLocked_ || size < outlineMinimum_ ||
-        size > outlineMaximum_ || size % 2 == 0) {
-        return;
-    }
-    if (outlineShown_) {
-        InvalidateOutline();
-    }
-    outlineSize_ = size;
-    if (outlineShown_) {
-        InvalidateOutline();
-    }
-}
-
-void CxView::SetOutlineSizeRange(int minimum, int maximum) {
-    outlineMinimum_ = minimum;
-    outlineMaximum_ = maximum;
-    if (outlineSize_ < minimum) {
-        SetOutlineSize(minimum);
-    } else if (outlineSize_ > maximum) {
-        SetOutlineSize(maximum);
-    }
-}
-
-void CxView::GrowOutline() {
-    if (!outlineSizeLocked_ && outlineSize_ <= outlineMaximum_ - 2) {
-        SetOutlineSize(outlineSize_ + 2);
-    }
-}
-
-void CxView::ShrinkOutline() {
-    if (!outlineSizeLocked_ && outlineSize_ >= outlineMinimum_ + 2) {
-        SetOutlineSize(outlineSize_ - 2);
-    }
 }
 
 void CxView::RefreshPointerState() {
     if (!HasImage()) {
         return;
     }
-    const bool over = IsPointerOverImage();
-    if (handMode_ && handState_ != HandState::Dragging) {
-        handState_ = !ImageFits() && over ? HandState::Hover : HandState::Idle;
+    if (handMode_) {
+        hand_.Refresh(IsPointerOverImage(), ImageFits());
     }
     if (outlineMode_) {
         TrackOutline();
     }
     ApplyCursor();
-    NotifyPointer(PointerClientPosition());
+    ReportPointer(PointerClientPosition());
 }
 
 // The cursor follows the state: none while the outline stands in for it, the hands over a
 // picture that can be dragged, the arrow otherwise. Set only when it changes, as every
 // pointer move asks.
 void CxView::ApplyCursor() {
-    const ViewCursor cursor = outlineShown_                       ? ViewCursor::None
-                              : !handMode_                        ? ViewCursor::Arrow
-                              : handState_ == HandState::Dragging ? ViewCursor::GrabHand
-                              : handState_ == HandState::Hover    ? ViewCursor::OpenHand
-                                                                  : ViewCursor::Arrow;
+    const HandState hand = hand_.CurrentState();
+    const ViewCursor cursor = outline_.IsShown()            ? ViewCursor::None
+                              : !handMode_                  ? ViewCursor::Arrow
+                              : hand == HandState::Dragging ? ViewCursor::GrabHand
+                              : hand == HandState::Hover    ? ViewCursor::OpenHand
+                                                            : ViewCursor::Arrow;
     if (cursor == appliedCursor_) {
         return;
     }
@@ -168,13 +132,8 @@ void CxView::TrackCursor() {
     if (!HasImage()) {
         return;
     }
-    const bool over = IsPointerOverImage();
     if (handMode_) {
-        if (handState_ == HandState::Idle && over && !ImageFits()) {
-            handState_ = HandState::Hover;
-        } else if (handState_ == HandState::Hover && !over) {
-            handState_ = HandState::Idle;
-        }
+        hand_.Track(IsPointerOverImage(), ImageFits());
     } else if (outlineMode_) {
         TrackOutline();
     }
@@ -183,41 +142,16 @@ void CxView::TrackCursor() {
 
 // Shows, moves or hides the outline as the pointer is over the picture or not.
 void CxView::TrackOutline() {
-    if (!IsPointerOverImage()) {
-        if (outlineShown_) {
-            HideOutline();
-        }
-        return;
+    if (IsPointerOverImage()) {
+        outline_.ShowAt(SnappedPointer());
+    } else if (outline_.IsShown()) {
+        outline_.Hide();
     }
-    if (!outlineShown_) {
-        ShowOutline();
-        return;
-    }
-    const QPoint snapped = SnappedPointer();
-    if (snapped != outlinePoint_) {
-        InvalidateOutline();
-        outlinePoint_ = snapped;
-        InvalidateOutline();
-    }
-}
-
-void CxView::ShowOutline() {
-    outlineShown_ = true;
-    outlinePoint_ = SnappedPointer();
-    InvalidateOutline();
-    ApplyCursor();
-}
-
-void CxView::HideOutline() {
-    InvalidateOutline();
-    outlineShown_ = false;
-    ApplyCursor();
 }
 
 // The pointer in screen coordinates, at the centre of the image pixel under it when zoomed in.
 QPoint CxView::SnappedPointer() const {
-    const QPoint client = PointerClientPosition();
-    const Point snapped = geometry_.SnapToPixelCenter({client.x(), client.y()});
+    const Point snapped = geometry_.SnapToPixelCenter(ToPoint(PointerClientPosition()));
     return viewport()->mapToGlobal(QPoint(snapped.x, snapped.y));
 }
 
@@ -225,54 +159,80 @@ bool CxView::WithinActivationGuard() const {
     return activationTime_ && clock_() - *activationTime_ <= kActivationGuard;
 }
 
-// Qt keeps sending the pointer's moves to the view from a press to its release, wherever the
-// pointer goes; the capture says whether the view wants them.
-void CxView::Capture() {
-    captured_ = true;
+ViewPointer CxView::PointerAt(QPoint client) const {
+    ViewPointer pointer{std::nullopt, buttons_, modifiers_};
+    if (HasImage() && IsPointerOverImage()) {
+        pointer.pixel = geometry_.ClientToImage(ToPoint(client));
+    }
+    return pointer;
 }
 
-void CxView::ReleaseCapture() {
-    captured_ = false;
+void CxView::ReportPointer(QPoint client) {
+    if (listener_ != nullptr) {
+        listener_->OnPointerMoved(PointerAt(client));
+    }
+}
+
+void CxView::ReportNoPointer() {
+    if (listener_ != nullptr) {
+        listener_->OnPointerMoved({std::nullopt, buttons_, modifiers_});
+    }
+}
+
+void CxView::KeepEventState(const QInputEvent& event) {
+    modifiers_ = event.modifiers();
+    if (const auto* mouse = dynamic_cast<const QMouseEvent*>(&event)) {
+        buttons_ = mouse->buttons();
+    }
+}
+
+std::string CxView::PixelText(Point pixel) const {
+    if (image_ == nullptr || !image_->HasPixels() || !image_->Bounds().Contains(pixel)) {
+        return {};
+    }
+    return FormatPixelColour(image_->ColourAt(pixel));
+}
+
+std::string CxView::InfoText() const {
+    const QPoint client = PointerClientPosition();
+    if (!HasImage() || !IsPointerOverImage()) {
+        return {};
+    }
+    std::string text = PixelText(geometry_.ClientToImage(ToPoint(client)));
+    OnPointerInfo(geometry_.ClientToImageReal(ToPoint(client)), text);
+    return text;
 }
 
 void CxView::mouseMoveEvent(QMouseEvent* event) {
     const PointerSnapshot pointer(*this);
+    KeepEventState(*event);
     const QPoint p = event->position().toPoint();
-    const bool captured = HasCapture();
-    const bool inside = viewport()->rect().contains(p);
     // Without a capture, moves outside the window are not the view's.
-    if (!captured && !inside) {
+    if (!captured_ && !viewport()->rect().contains(p)) {
         return;
     }
-    if (!captured) {
+    if (!captured_) {
         TrackCursor();
     }
     if (!HasImage()) {
-        NotifyClientPos(Times100(p.x()), Times100(p.y()));
-        NotifyDisplayPos(0, -1);
-        NotifyImagePos(0, -1);
-        NotifyInfoText(nullptr, 0);
-        NotifyPixelText(nullptr, 0);
+        ReportNoPointer();
         return;
     }
-    if (handMode_ && handState_ == HandState::Dragging) {
+    if (handMode_ && hand_.IsDragging()) {
+        const Point by = hand_.DragTo(ToPoint(p));
         const Point scroll = geometry_.Scroll();
-        ScrollTo(scroll.x + dragAnchor_.x() - p.x(), scroll.y + dragAnchor_.y() - p.y());
-        dragAnchor_ = p;
+        ScrollTo(scroll.x + by.x, scroll.y + by.y);
     }
-    if (outlineMode_ && captured) {
+    if (outlineMode_ && captured_) {
         TrackOutline();
+        ApplyCursor();
     }
-    if (captured && !inside) {
-        NotifyClientPos(0, -1);
-    } else {
-        NotifyClientPos(Times100(p.x()), Times100(p.y()));
-    }
-    NotifyPointer(p);
+    ReportPointer(p);
 }
 
 void CxView::mousePressEvent(QMouseEvent* event) {
     const PointerSnapshot pointer(*this);
+    KeepEventState(*event);
     if (event->button() != Qt::LeftButton || !HasImage()) {
         return;
     }
@@ -280,48 +240,42 @@ void CxView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const QPoint p = event->position().toPoint();
-    if (handMode_ && handState_ == HandState::Hover && IsPointerOverImage() && !ImageFits()) {
-        handState_ = HandState::Dragging;
+    if (handMode_ && hand_.Press(ToPoint(p), IsPointerOverImage(), ImageFits())) {
         ApplyCursor();
-        dragAnchor_ = p;
-        Capture();
+        captured_ = true;
     }
     if (outlineMode_) {
-        if (IsPointerOverImage()) {
-            const Point image = geometry_.ClientToImage({p.x(), p.y()});
-            NotifyToolDown(Times100(image.x), Times100(image.y));
-        } else {
-            NotifyToolDown(0, -1);
+        if (listener_ != nullptr) {
+            listener_->OnToolButtonDown(PointerAt(p));
         }
-        Capture();
+        captured_ = true;
     }
 }
 
 void CxView::mouseReleaseEvent(QMouseEvent* event) {
     const PointerSnapshot pointer(*this);
+    KeepEventState(*event);
     if (event->button() != Qt::LeftButton || !HasImage()) {
         return;
     }
     const QPoint p = event->position().toPoint();
-    if (handMode_ && handState_ == HandState::Dragging) {
-        handState_ = IsPointerOverImage() && !ImageFits() ? HandState::Hover : HandState::Idle;
+    if (handMode_ && hand_.IsDragging()) {
+        hand_.Release(IsPointerOverImage(), ImageFits());
         ApplyCursor();
-        ReleaseCapture();
+        captured_ = false;
     }
     if (outlineMode_) {
-        if (IsPointerOverImage()) {
-            const Point image = geometry_.ClientToImage({p.x(), p.y()});
-            NotifyToolUp(Times100(image.x), Times100(image.y));
-        } else {
-            NotifyToolUp(0, -1);
+        if (listener_ != nullptr) {
+            listener_->OnToolButtonUp(PointerAt(p));
         }
-        ReleaseCapture();
+        captured_ = false;
     }
 }
 
 // One wheel event makes one step, whatever its size.
 void CxView::wheelEvent(QWheelEvent* event) {
     const PointerSnapshot pointer(*this);
+    KeepEventState(*event);
     const int delta = event->angleDelta().y();
     if (!HasImage() || delta == 0) {
         return;
@@ -344,6 +298,7 @@ void CxView::wheelEvent(QWheelEvent* event) {
 }
 
 void CxView::keyPressEvent(QKeyEvent* event) {
+    KeepEventState(*event);
     if (!HasImage()) {
         event->ignore();
         return;
@@ -377,13 +332,10 @@ bool CxView::viewportEvent(QEvent* event) {
 }
 
 void CxView::PointerLeft() {
-    NotifyClientPos(0, -1);
-    NotifyDisplayPos(0, -1);
-    NotifyImagePos(0, -1);
-    NotifyInfoText(nullptr, 0);
-    NotifyPixelText(nullptr, 0);
-    if (outlineMode_ && outlineShown_) {
-        HideOutline();
+    ReportNoPointer();
+    if (outlineMode_ && outline_.IsShown()) {
+        outline_.Hide();
+        ApplyCursor();
     }
 }
 

@@ -11,49 +11,31 @@
 
 #include <utility>
 
-namespace {
-
-// The virtual-key code the tools take: 27 for Esc; letters and digits keep Qt's numbers,
-// which are the same; 0 for any other key.
-int VirtualKey(int key) {
-    if (key == Qt::Key_Escape) {
-        return 27;
-    }
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) {
-        return key;
-    }
-    return 0;
-}
-
-} // namespace
-
 CMendoraView::CMendoraView(const COptions& options, QWidget* parent)
     : CxView(parent), options_(options) {
-    EnableScrollBars(options.IsSBMode);
-    SetHandMode(options.IsArmMode);
-    SetAlignment(ViewGeometry::kCentered);
+    EnableScrollBars(options.scrollBars);
+    SetHandMode(options.handMode);
+    SetAlignment(Alignment::Centre);
 }
 
 void CMendoraView::OnInitialUpdate() {
     CxView::OnInitialUpdate();
-    switch (options_.ToolType) {
-    case -1:
-    case 1:
+    switch (options_.tool) {
+    case ToolKind::None:
+    case ToolKind::Wire:
         GiveToolCommand(ID_WIRE_TOOL);
         break;
-    case 0:
+    case ToolKind::Hand:
         GiveToolCommand(ID_HAND_TOOL);
         break;
-    case 2:
+    case ToolKind::Stamp:
         GiveToolCommand(ID_STAMP_TOOL);
-        break;
-    default:
         break;
     }
 }
 
 void CMendoraView::ShowNewPicture(CxImage* picture) {
-    if (picture == nullptr || !options_.IsFitImageWhenOpen) {
+    if (picture == nullptr || !options_.fitImageWhenOpened) {
         CxView::ShowNewPicture(picture);
         return;
     }
@@ -94,7 +76,7 @@ void CMendoraView::keyPressEvent(QKeyEvent* event) {
         }
     }
     if (toolInput_ != nullptr) {
-        toolInput_->OnToolKeyDown(VirtualKey(event->key()));
+        toolInput_->OnToolKeyDown(static_cast<Qt::Key>(event->key()), event->modifiers());
     }
     CxView::keyPressEvent(event);
 }
@@ -102,7 +84,7 @@ void CMendoraView::keyPressEvent(QKeyEvent* event) {
 void CMendoraView::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     if (toolInput_ != nullptr && delta != 0) {
-        toolInput_->OnToolMouseWheel(delta);
+        toolInput_->OnToolMouseWheel(delta, event->modifiers());
     }
     CxView::wheelEvent(event);
 }

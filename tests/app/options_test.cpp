@@ -49,49 +49,53 @@ TEST(COptions, HoldsTheTwentyThreeOptionsInOrder) {
                                 : item.key.ends_with("Str") ? OptionKind::Text
                                                             : OptionKind::Integer;
         EXPECT_EQ(item.kind, kind) << item.key;
-        EXPECT_EQ(static_cast<int>(item.variable.index()), static_cast<int>(kind)) << item.key;
+        const OptionKind filled = std::holds_alternative<bool*>(item.variable) ? OptionKind::Boolean
+                                  : std::holds_alternative<std::string*>(item.variable)
+                                      ? OptionKind::Text
+                                      : OptionKind::Integer;
+        EXPECT_EQ(filled, kind) << item.key;
     }
 }
 
 TEST(COptions, VariablesStayEmptyUntilLoad) {
     const COptions options("/home/u/Documents");
-    EXPECT_FALSE(options.IsArmMode);
-    EXPECT_EQ(options.SaveJPEGQuality, 0);
-    EXPECT_EQ(options.SpecificStartFolderStr, "");
+    EXPECT_FALSE(options.handMode);
+    EXPECT_EQ(options.jpegQuality, 0);
+    EXPECT_EQ(options.startFolder, "");
 }
 
 TEST(COptions, MissingFileGivesTheDefaults) {
     COptions options("/home/u/Documents");
     options.Load(std::string("/nonexistent/folder/Mendora.ini"));
     EXPECT_EQ(options.IniPath(), "/nonexistent/folder/Mendora.ini");
-    EXPECT_TRUE(options.IsArmMode);
-    EXPECT_TRUE(options.IsSBMode);
-    EXPECT_FALSE(options.IsCropMode);
-    EXPECT_FALSE(options.IsShowFullFilePath);
-    EXPECT_EQ(options.ToolType, 1);
-    EXPECT_FALSE(options.IsWireRefined);
-    EXPECT_FALSE(options.IsShowWireDetection);
-    EXPECT_EQ(options.OpenExtensionIndex, -1);
-    EXPECT_EQ(options.SaveExtensionIndex, -1);
-    EXPECT_EQ(options.LastOpenFolderStr, "");
-    EXPECT_EQ(options.SaveGIFCompression, 0);
-    EXPECT_EQ(options.SaveJPEGQuality, 10);
-    EXPECT_EQ(options.SaveJPEGFormatType, 0);
-    EXPECT_FALSE(options.IsSaveJPEGOptimize);
-    EXPECT_FALSE(options.IsSavePNGInterlace);
-    EXPECT_EQ(options.SaveTIFCompression, 0);
-    EXPECT_EQ(options.SaveTIF_JPEGQuality, 10);
-    EXPECT_EQ(options.SpecificStartFolderStr, "/home/u/Documents/");
-    EXPECT_TRUE(options.IsUseLastFolderWhenOpen);
-    EXPECT_TRUE(options.IsFitImageWhenOpen);
-    EXPECT_TRUE(options.IsShowCropDialog);
-    EXPECT_TRUE(options.IsShowCropInfo);
-    EXPECT_FALSE(options.IsShowCxImageErrorReport);
+    EXPECT_TRUE(options.handMode);
+    EXPECT_TRUE(options.scrollBars);
+    EXPECT_FALSE(options.cropMode);
+    EXPECT_FALSE(options.showFullPath);
+    EXPECT_EQ(options.tool, ToolKind::Wire);
+    EXPECT_FALSE(options.wireRefined);
+    EXPECT_FALSE(options.showWireDetection);
+    EXPECT_EQ(options.openFormat, -1);
+    EXPECT_EQ(options.saveFormat, -1);
+    EXPECT_EQ(options.lastOpenFolder, "");
+    EXPECT_EQ(options.gifCompression, 0);
+    EXPECT_EQ(options.jpegQuality, 10);
+    EXPECT_EQ(options.jpegFormatType, 0);
+    EXPECT_FALSE(options.jpegOptimize);
+    EXPECT_FALSE(options.pngInterlace);
+    EXPECT_EQ(options.tiffCompression, 0);
+    EXPECT_EQ(options.tiffJpegQuality, 10);
+    EXPECT_EQ(options.startFolder, "/home/u/Documents/");
+    EXPECT_TRUE(options.openInLastFolder);
+    EXPECT_TRUE(options.fitImageWhenOpened);
+    EXPECT_TRUE(options.showCropDialog);
+    EXPECT_TRUE(options.showCropInfo);
+    EXPECT_FALSE(options.showImageErrorReport);
 
     options.ApplyStartupOverrides();
-    EXPECT_EQ(options.ToolType, -1);
-    EXPECT_FALSE(options.IsCropMode);
-    EXPECT_TRUE(options.IsArmMode);
+    EXPECT_EQ(options.tool, ToolKind::None);
+    EXPECT_FALSE(options.cropMode);
+    EXPECT_TRUE(options.handMode);
 }
 
 TEST(COptions, ReadsStoredValues) {
@@ -113,22 +117,22 @@ TEST(COptions, ReadsStoredValues) {
                      "[ViewOptions]\n"
                      "IsFitImageWhenOpen=5\n"
                      "IsShowCropDialog=0\n"));
-    EXPECT_FALSE(options.IsSBMode);
-    EXPECT_EQ(options.ToolType, 2);
-    EXPECT_TRUE(options.IsWireRefined);
-    EXPECT_FALSE(options.IsShowWireDetection);
-    EXPECT_EQ(options.SaveJPEGQuality, 0);
-    EXPECT_EQ(options.SaveTIF_JPEGQuality, 75);
-    EXPECT_EQ(options.LastOpenFolderStr, std::string(255, 'f'));
-    EXPECT_TRUE(options.IsFitImageWhenOpen);
-    EXPECT_FALSE(options.IsShowCropDialog);
-    EXPECT_EQ(options.SaveGIFCompression, 0);
+    EXPECT_FALSE(options.scrollBars);
+    EXPECT_EQ(options.tool, ToolKind::Stamp);
+    EXPECT_TRUE(options.wireRefined);
+    EXPECT_FALSE(options.showWireDetection);
+    EXPECT_EQ(options.jpegQuality, 0);
+    EXPECT_EQ(options.tiffJpegQuality, 75);
+    EXPECT_EQ(options.lastOpenFolder, std::string(255, 'f'));
+    EXPECT_TRUE(options.fitImageWhenOpened);
+    EXPECT_FALSE(options.showCropDialog);
+    EXPECT_EQ(options.gifCompression, 0);
 
     options.ApplyStartupOverrides();
-    EXPECT_EQ(options.ToolType, -1);
-    EXPECT_FALSE(options.IsCropMode);
-    EXPECT_TRUE(options.IsArmMode);
-    EXPECT_FALSE(options.IsSBMode);
+    EXPECT_EQ(options.tool, ToolKind::None);
+    EXPECT_FALSE(options.cropMode);
+    EXPECT_TRUE(options.handMode);
+    EXPECT_FALSE(options.scrollBars);
 }
 
 TEST(COptionItem, RealKindScansANumberOrKeepsTheDefault) {

@@ -10,7 +10,7 @@ ViewGeometry Geometry(unsigned width, unsigned height, int clientWidth, int clie
     geometry.SetClientSize(clientWidth, clientHeight);
     geometry.AttachImage(width, height);
     geometry.SetZoomFactor(zoom);
-    geometry.SetAlignment(ViewGeometry::kCentered);
+    geometry.SetAlignment(Alignment::Centre);
     return geometry;
 }
 
@@ -75,7 +75,7 @@ TEST(PaintPlan, EveryClientPixelIsPaintedOnce) {
     for (int mode = 0; mode < 9; ++mode) {
         for (double zoom : {0.25, 1.0, 3.0}) {
             ViewGeometry geometry = Geometry(60, 150, 120, 90, zoom);
-            geometry.SetAlignment(mode);
+            geometry.SetAlignment(static_cast<Alignment>(mode));
             geometry.ScrollTo(0, 1000);
             const PaintPlan plan = PlanPaint(geometry, {0, 0, 120, 90});
             const std::vector<int> coverage = Coverage(plan, 120, 90);

@@ -9,7 +9,7 @@
 namespace {
 
 ViewGeometry Geometry(unsigned width, unsigned height, int clientWidth, int clientHeight,
-                      double zoom = 1.0, int alignment = ViewGeometry::kCentered) {
+                      double zoom = 1.0, Alignment alignment = Alignment::Centre) {
     ViewGeometry geometry;
     geometry.SetClientSize(clientWidth, clientHeight);
     geometry.AttachImage(width, height);
@@ -23,12 +23,21 @@ ViewGeometry Geometry(unsigned width, unsigned height, int clientWidth, int clie
 
 TEST(ViewGeometry, MarginsOfTheNineAlignments) {
     // 100 x 80 in 501 x 400: centre (200, 160), far (401, 320).
-    const Point expected[9] = {{200, 160}, {200, 0}, {200, 320}, {0, 160},  {401, 160},
-                               {0, 0},     {401, 0}, {0, 320},   {401, 320}};
-    for (int mode = 0; mode < 9; ++mode) {
-        EXPECT_EQ(Geometry(100, 80, 501, 400, 1.0, mode).Margins(), expected[mode]) << mode;
-        // A picture larger than the client area has no margin whatever the mode.
-        EXPECT_EQ(Geometry(600, 500, 501, 400, 1.0, mode).Margins(), (Point{0, 0})) << mode;
+    const struct {
+        Alignment alignment;
+        Point margins;
+    } cases[] = {
+        {Alignment::Centre, {200, 160}},      {Alignment::Top, {200, 0}},
+        {Alignment::Bottom, {200, 320}},      {Alignment::Left, {0, 160}},
+        {Alignment::Right, {401, 160}},       {Alignment::TopLeft, {0, 0}},
+        {Alignment::TopRight, {401, 0}},      {Alignment::BottomLeft, {0, 320}},
+        {Alignment::BottomRight, {401, 320}},
+    };
+    for (const auto& c : cases) {
+        const int mode = static_cast<int>(c.alignment);
+        EXPECT_EQ(Geometry(100, 80, 501, 400, 1.0, c.alignment).Margins(), c.margins) << mode;
+        // A picture larger than the client area has no margin whatever the alignment.
+        EXPECT_EQ(Geometry(600, 500, 501, 400, 1.0, c.alignment).Margins(), (Point{0, 0})) << mode;
     }
 }
 

@@ -55,8 +55,8 @@ TEST_F(MendoraAppTest, AFirstStartShowsAnEmptyDocumentMaximised) {
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Mendora"));
     EXPECT_FALSE(app_->Document()->Picture().HasPixels());
     // None was chosen by the settings; the view's first update chose the Wire tool.
-    EXPECT_EQ(app_->Options().ToolType, 1);
-    EXPECT_TRUE(app_->Options().IsArmMode);
+    EXPECT_EQ(app_->Options().tool, ToolKind::Wire);
+    EXPECT_TRUE(app_->Options().handMode);
     EXPECT_EQ(app_->DataFolder(), QDir(config_.path()).filePath("Mendora").toStdString());
     EXPECT_FALSE(frame->Action(ID_FILE_CLOSE)->isEnabled());
 }

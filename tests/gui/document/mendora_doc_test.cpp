@@ -62,7 +62,7 @@ TEST_F(MendoraDocTest, CancelOrACancelledSaveKeepsThePicture) {
 }
 
 TEST_F(MendoraDocTest, TheWholePathWhenTheOptionSaysSo) {
-    options_.IsShowFullFilePath = true;
+    options_.showFullPath = true;
     const QString path = files_.Picture(QStringLiteral("full.png"), 8, 8);
     ASSERT_TRUE(Open(path));
     EXPECT_EQ(frame_.caption, QStringLiteral("Mendora - ") + path);
@@ -113,8 +113,8 @@ TEST_F(MendoraDocTest, AFileThatCannotBeOpenedNamesTheReasonAndChangesNothing) {
 }
 
 TEST_F(MendoraDocTest, TheOpenCommandAsksWithTheRememberedFormatAndFolder) {
-    options_.OpenExtensionIndex = 4; // PNG, the fifth row
-    options_.LastOpenFolderStr = "/some/where/";
+    options_.openFormat = 4; // PNG, the fifth row
+    options_.lastOpenFolder = "/some/where/";
     const QString path = files_.Picture(QStringLiteral("chosen.png"), 12, 12);
     dialogs_.openChoice = FileDialogChoice{path, 3}; // the JPG row
     document_.OnFileOpen();
@@ -125,27 +125,27 @@ TEST_F(MendoraDocTest, TheOpenCommandAsksWithTheRememberedFormatAndFolder) {
     EXPECT_EQ(request.filterIndex, 4);
     EXPECT_EQ(request.defaultSuffix, QStringLiteral("png"));
     EXPECT_EQ(request.folder, QStringLiteral("/some/where/"));
-    EXPECT_EQ(options_.OpenExtensionIndex, 3);
-    EXPECT_EQ(options_.LastOpenFolderStr, QFileInfo(path).absolutePath().toStdString() + "/");
+    EXPECT_EQ(options_.openFormat, 3);
+    EXPECT_EQ(options_.lastOpenFolder, QFileInfo(path).absolutePath().toStdString() + "/");
     EXPECT_TRUE(view_.HasImage());
 }
 
 TEST_F(MendoraDocTest, TheOpenDialogDefaultsAndAFailedOpenKeepsTheFolder) {
-    options_.OpenExtensionIndex = 99; // no such format: the first row, no extension
-    options_.LastOpenFolderStr = "/some/where/";
+    options_.openFormat = 99; // no such format: the first row, no extension
+    options_.lastOpenFolder = "/some/where/";
     dialogs_.openChoice = FileDialogChoice{files_.NoPicture(QStringLiteral("x.png")), 1};
     document_.OnFileOpen();
     ASSERT_EQ(dialogs_.openRequests.size(), 1u);
     EXPECT_EQ(dialogs_.openRequests[0].filterIndex, 0);
     EXPECT_EQ(dialogs_.openRequests[0].defaultSuffix, QString());
-    EXPECT_EQ(options_.OpenExtensionIndex, 1); // whatever the open does
-    EXPECT_EQ(options_.LastOpenFolderStr, "/some/where/");
+    EXPECT_EQ(options_.openFormat, 1); // whatever the open does
+    EXPECT_EQ(options_.lastOpenFolder, "/some/where/");
 
     dialogs_.openChoice.reset(); // cancelled: nothing changes
-    options_.OpenExtensionIndex = -1;
+    options_.openFormat = -1;
     document_.OnFileOpen();
     EXPECT_EQ(dialogs_.openRequests.back().defaultSuffix, QStringLiteral("bmp"));
-    EXPECT_EQ(options_.OpenExtensionIndex, -1);
+    EXPECT_EQ(options_.openFormat, -1);
 }
 
 TEST_F(MendoraDocTest, UndoAfterAStampCommitRestoresTheWholeSquare) {
@@ -215,7 +215,7 @@ TEST_F(MendoraDocTest, NoQuestionWhileThePictureIsAsItsFileHolds) {
 }
 
 TEST_F(MendoraDocTest, FittingOnOpen) {
-    options_.IsFitImageWhenOpen = true;
+    options_.fitImageWhenOpened = true;
     view_.resize(200, 150);
     view_.show();
     ASSERT_TRUE(Open(files_.Picture(QStringLiteral("big.png"), 800, 600)));

@@ -75,8 +75,8 @@ protected:
 };
 
 TEST_F(SaveAsTest, TheDialogOffersTheSecondListAtTheFormatChosenLast) {
-    options_.SaveExtensionIndex = 6;                   // TIF, the sixth row
-    EXPECT_EQ(document_.SaveDocumentAs(QString()), 1); // cancelled
+    options_.saveFormat = 6; // TIF, the sixth row
+    EXPECT_EQ(document_.SaveDocumentAs(QString()), CMendoraDoc::SaveResult::NotSaved); // cancelled
     ASSERT_EQ(dialogs_.saveRequests.size(), 1u);
     const FileDialogRequest& request = dialogs_.saveRequests[0];
     EXPECT_EQ(request.filters.size(), 8);
@@ -85,12 +85,12 @@ TEST_F(SaveAsTest, TheDialogOffersTheSecondListAtTheFormatChosenLast) {
     EXPECT_EQ(request.filterIndex, 5);
     EXPECT_EQ(request.defaultSuffix, QStringLiteral("tif"));
     EXPECT_EQ(request.folder, original_); // the picture's own file is suggested
-    EXPECT_EQ(options_.SaveExtensionIndex, 6);
+    EXPECT_EQ(options_.saveFormat, 6);
     EXPECT_TRUE(dialogs_.shownDialogs.empty());
 
     // A file whose type cannot be written is suggested without its extension; a format id
     // outside the list means the first row.
-    options_.SaveExtensionIndex = 99;
+    options_.saveFormat = 99;
     document_.SaveDocumentAs(files_.Path(QStringLiteral("drawing.wmf")));
     EXPECT_EQ(dialogs_.saveRequests.back().folder, files_.Path(QStringLiteral("drawing")));
     EXPECT_EQ(dialogs_.saveRequests.back().filterIndex, 0);
@@ -154,7 +154,7 @@ TEST_F(SaveAsTest, WritesTheChosenFormatWithTheChosenOptions) {
         SCOPED_TRACE(c.name);
         ChooseSave(QString::fromLatin1(c.name), c.filterIndex, c.choose);
         dialogs_.shownCaptions.clear();
-        ASSERT_EQ(document_.SaveDocumentAs(QString()), 0);
+        ASSERT_EQ(document_.SaveDocumentAs(QString()), CMendoraDoc::SaveResult::Saved);
         EXPECT_TRUE(dialogs_.messages.empty());
         if (*c.caption != '\0') {
             EXPECT_EQ(dialogs_.shownCaptions, std::vector<QString>{QString::fromLatin1(c.caption)});
@@ -164,18 +164,18 @@ TEST_F(SaveAsTest, WritesTheChosenFormatWithTheChosenOptions) {
         c.check(Contents(document_.PathName()));
     }
     EXPECT_EQ(document_.PathName(), files_.Path(QStringLiteral("picture.pcx")));
-    EXPECT_EQ(options_.SaveJPEGQuality, 4);
-    EXPECT_EQ(options_.SaveJPEGFormatType, 0);
-    EXPECT_TRUE(options_.IsSaveJPEGOptimize);
-    EXPECT_TRUE(options_.IsSavePNGInterlace);
-    EXPECT_EQ(options_.SaveTIFCompression, 2);
-    EXPECT_EQ(options_.SaveGIFCompression, 1);
-    EXPECT_EQ(options_.SaveExtensionIndex, 8);
+    EXPECT_EQ(options_.jpegQuality, 4);
+    EXPECT_EQ(options_.jpegFormatType, 0);
+    EXPECT_TRUE(options_.jpegOptimize);
+    EXPECT_TRUE(options_.pngInterlace);
+    EXPECT_EQ(options_.tiffCompression, 2);
+    EXPECT_EQ(options_.gifCompression, 1);
+    EXPECT_EQ(options_.saveFormat, 8);
 }
 
 TEST_F(SaveAsTest, AfterASaveTheFileIsTheDocumentsAndClosingDoesNotAsk) {
     ChooseSave(QStringLiteral("saved.png"), 4);
-    ASSERT_EQ(document_.SaveDocumentAs(QString()), 0);
+    ASSERT_EQ(document_.SaveDocumentAs(QString()), CMendoraDoc::SaveResult::Saved);
     const QString saved = files_.Path(QStringLiteral("saved.png"));
     EXPECT_EQ(document_.PathName(), saved);
     EXPECT_EQ(document_.Title(), QStringLiteral("saved.png"));
@@ -205,7 +205,7 @@ TEST_F(SaveAsTest, YesInTheClosingQuestionSavesAndTheClosingGoesOn) {
 }
 
 TEST_F(SaveAsTest, CancellingTheOptionsDialogSavesNothing) {
-    options_.SaveJPEGQuality = 7;
+    options_.jpegQuality = 7;
     dialogs_.saveChoice = FileDialogChoice{files_.Path(QStringLiteral("never.jpg")), 3};
     dialogs_.answerDialog = [](QDialog& dialog) {
         dynamic_cast<CJpegOptionsDlg&>(dialog).Quality().Slider()->setValue(1);
@@ -214,7 +214,7 @@ TEST_F(SaveAsTest, CancellingTheOptionsDialogSavesNothing) {
     dialogs_.answers = {UserDialogs::Answer::Yes};
     EXPECT_FALSE(document_.ConfirmDiscard()); // the closing stops
     EXPECT_FALSE(QFile::exists(files_.Path(QStringLiteral("never.jpg"))));
-    EXPECT_EQ(options_.SaveJPEGQuality, 7);
+    EXPECT_EQ(options_.jpegQuality, 7);
     EXPECT_EQ(document_.PathName(), original_);
     EXPECT_EQ(document_.ModificationCount(), 1);
     EXPECT_EQ(dialogs_.shownCaptions, std::vector<QString>{QStringLiteral("JPEG  Options")});
@@ -292,9 +292,9 @@ TEST(QualityControls, TheEditTheListAndTheSliderStayInStep) {
 TEST(SaveOptionsDialogs, FilledFromTheSettingsAndStoredOnlyByOk) {
     COptions options("/home/someone/Documents");
     options.Load(IniFile());
-    options.SaveTIFCompression = 3;
-    options.SaveTIF_JPEGQuality = 2;
-    options.SaveGIFCompression = 9; // outside the list: the default
+    options.tiffCompression = 3;
+    options.tiffJpegQuality = 2;
+    options.gifCompression = 9; // outside the list: the default
     {
         CTiffOptionsDlg tiff(options);
         EXPECT_EQ(tiff.windowTitle(), QStringLiteral("TIFF Options"));
@@ -304,16 +304,16 @@ TEST(SaveOptionsDialogs, FilledFromTheSettingsAndStoredOnlyByOk) {
         tiff.Compression().button(0)->setChecked(true);
         EXPECT_FALSE(tiff.Quality().isEnabled()); // the quality is JPEG's only
         tiff.reject();
-        EXPECT_EQ(options.SaveTIFCompression, 3);
+        EXPECT_EQ(options.tiffCompression, 3);
         tiff.Quality().Slider()->setValue(11);
         tiff.accept();
-        EXPECT_EQ(options.SaveTIFCompression, 0);
-        EXPECT_EQ(options.SaveTIF_JPEGQuality, 11);
+        EXPECT_EQ(options.tiffCompression, 0);
+        EXPECT_EQ(options.tiffJpegQuality, 11);
     }
     CGifOptionsDlg gif(options);
     EXPECT_EQ(gif.Compression().checkedId(), 0);
     gif.accept();
-    EXPECT_EQ(options.SaveGIFCompression, 0);
+    EXPECT_EQ(options.gifCompression, 0);
 
     CJpegOptionsDlg jpeg(options);
     EXPECT_EQ(jpeg.FormatType().checkedId(), 0);

@@ -3,9 +3,7 @@
 #include "gui/frame/main_frame.h"
 #include "gui/framework/command_ids.h"
 #include "gui/framework/tool_input.h"
-#include "gui/framework/window_message.h"
 #include "gui/view/mendora_view.h"
-#include "view/view_notifications.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -20,19 +18,25 @@
 
 namespace {
 
-// Keeps the points the frame hands to the tools.
+// Keeps what the frame hands to the tools.
 class RecordingTools : public ToolInput {
 public:
     struct Call {
         char kind; // 'm'ove, 'd'own, 'u'p
-        int x;
-        int y;
+        std::optional<Point> pixel;
+        Qt::MouseButtons buttons;
+        Qt::KeyboardModifiers modifiers;
         friend bool operator==(const Call&, const Call&) = default;
     };
-    void OnToolMouseMove(int x, int y) override { calls.push_back({'m', x, y}); }
-    void OnToolButtonDown(int x, int y) override { calls.push_back({'d', x, y}); }
-    void OnToolButtonUp(int x, int y) override { calls.push_back({'u', x, y}); }
+    void OnToolMouseMove(const ViewPointer& p) override { Keep('m', p); }
+    void OnToolButtonDown(const ViewPointer& p) override { Keep('d', p); }
+    void OnToolButtonUp(const ViewPointer& p) override { Keep('u', p); }
     std::vector<Call> calls;
+
+private:
+    void Keep(char kind, const ViewPointer& p) {
+        calls.push_back({kind, p.pixel, p.buttons, p.modifiers});
+    }
 };
 
 class MainFrameTest : public testing::Test {
@@ -56,12 +60,9 @@ protected:
         frame_.UpdateImageInfo();
         frame_.UpdateCommandStates();
     }
-    void Send(int id, std::int32_t first, std::int32_t second) {
-        SendWindowMessage(&frame_, id, first, second);
-    }
-    void SendZoom(double zoom) {
-        const ZoomHalves halves = SplitZoom(zoom);
-        Send(WM_VIEW_ZOOM, halves.low, halves.high);
+    // What the view reports, as it reports it.
+    void PointerAt(std::optional<Point> pixel, Qt::MouseButtons buttons = {}) {
+        frame_.OnPointerMoved({pixel, buttons, {}});
     }
     bool Enabled(int id) { return frame_.Action(id)->isEnabled(); }
     bool Checked(int id) { return frame_.Action(id)->isChecked(); }
@@ -88,7 +89,7 @@ TEST_F(MainFrameTest, WithoutAPictureThePictureCommandsAreOffAndThePanesEmpty) {
     for (int pane : {101, 102, 103}) {
         EXPECT_EQ(frame_.PaneText(pane), QString()) << pane;
     }
-    SendZoom(2.0);
+    frame_.OnZoomChanged(2.0);
     EXPECT_EQ(frame_.PaneText(102), QString());
     EXPECT_EQ(frame_.windowTitle(), QStringLiteral("Mendora"));
     EXPECT_EQ(frame_.ToolsPanel().windowTitle(), QStringLiteral("Tools Panel"));
@@ -133,7 +134,7 @@ TEST_F(MainFrameTest, ZoomPaneTruncatesThePercentage) {
     const std::pair<double, const char*> cases[] = {
         {0.15, "15%"}, {0.33, "33%"}, {25.0, "2500%"}, {0.075, "7%"}, {1.0, "100%"}};
     for (const auto& [zoom, text] : cases) {
-        SendZoom(zoom);
+        frame_.OnZoomChanged(zoom);
         EXPECT_EQ(frame_.PaneText(102), QString::fromLatin1(text)) << zoom;
     }
 }
@@ -144,11 +145,13 @@ TEST_F(MainFrameTest, PointerPositionReachesThePaneAndTheTools) {
     QTest::mouseMove(viewport, viewport->rect().center());
     ASSERT_TRUE(frame_.View().IsPointerOverImage());
     tools_.calls.clear();
-    Send(WM_VIEW_IMAGE_POS, 12300, 4599);
+    PointerAt(Point{123, 45}, Qt::LeftButton);
     EXPECT_EQ(frame_.PaneText(103), QStringLiteral("Raster XY = 123 45"));
-    Send(WM_VIEW_IMAGE_POS, 0, -1);
+    PointerAt(std::nullopt);
     EXPECT_EQ(frame_.PaneText(103), QString());
-    EXPECT_EQ(tools_.calls, (std::vector<RecordingTools::Call>{{'m', 123, 45}, {'m', 0, -1}}));
+    EXPECT_EQ(tools_.calls,
+              (std::vector<RecordingTools::Call>{{'m', Point{123, 45}, Qt::LeftButton, {}},
+                                                 {'m', std::nullopt, {}, {}}}));
 }
 
 // A drag moves the pointer far more often than the pane can be read: the pane shows the first
@@ -160,7 +163,7 @@ TEST_F(MainFrameTest, TheRasterPaneFollowsAFastPointerWithinAMoment) {
     QTest::qWait(50);
     const QLabel* pane = frame_.StatusPane(103);
     for (int x = 10; x <= 13; ++x) {
-        Send(WM_VIEW_IMAGE_POS, x * 100, 500);
+        PointerAt(Point{x, 5});
     }
     EXPECT_EQ(pane->text(), QStringLiteral("Raster XY = 10 5"));
     EXPECT_EQ(frame_.PaneText(103), QStringLiteral("Raster XY = 13 5"));
@@ -169,14 +172,36 @@ TEST_F(MainFrameTest, TheRasterPaneFollowsAFastPointerWithinAMoment) {
     EXPECT_EQ(pane->text(), QString());
 }
 
-TEST_F(MainFrameTest, PressesAndReleasesAreRounded) {
+TEST_F(MainFrameTest, PressesReachTheToolsOverThePictureAndReleasesEverywhere) {
     OpenPicture(400, 300);
-    Send(WM_VIEW_TOOL_DOWN, 12350, 4549);
-    Send(WM_VIEW_TOOL_DOWN, 100, -1); // outside: no tool hears it
-    Send(WM_VIEW_TOOL_UP, 12349, 4550);
-    Send(WM_VIEW_TOOL_UP, 100, -100);
+    frame_.OnToolButtonDown({Point{124, 45}, Qt::LeftButton, Qt::ShiftModifier});
+    frame_.OnToolButtonDown({std::nullopt, Qt::LeftButton, {}}); // outside: no tool hears it
+    frame_.OnToolButtonUp({Point{123, 46}, {}, {}});
+    frame_.OnToolButtonUp({std::nullopt, {}, {}});
+    EXPECT_EQ(tools_.calls, (std::vector<RecordingTools::Call>{
+                                {'d', Point{124, 45}, Qt::LeftButton, Qt::ShiftModifier},
+                                {'u', Point{123, 46}, {}, {}},
+                                {'u', std::nullopt, {}, {}}}));
+}
+
+// The view's own mouse events: the tools hear the pixel with the buttons and modifiers each
+// event carried.
+TEST_F(MainFrameTest, AStrokeOverTheViewReachesTheToolsWithItsButtonsAndModifiers) {
+    OpenPicture(400, 300);
+    frame_.View().EnableOutline(true);
+    QWidget* viewport = frame_.View().viewport();
+    const QPoint at = viewport->rect().center();
+    const Point pixel = frame_.View().Geometry().ClientToImage({at.x(), at.y()});
+    const Point next{pixel.x + 3, pixel.y};
+    QTest::mouseMove(viewport, at);
+    tools_.calls.clear();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::ShiftModifier, at);
+    QTest::mouseMove(viewport, at + QPoint(3, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at + QPoint(3, 0));
     EXPECT_EQ(tools_.calls,
-              (std::vector<RecordingTools::Call>{{'d', 124, 45}, {'u', 123, 46}, {'u', 0, -1}}));
+              (std::vector<RecordingTools::Call>{{'d', pixel, Qt::LeftButton, Qt::ShiftModifier},
+                                                 {'m', next, Qt::LeftButton, {}},
+                                                 {'u', next, {}, {}}}));
 }
 
 TEST_F(MainFrameTest, ScrollBarsToggleAndTheOptionFollows) {
@@ -185,11 +210,11 @@ TEST_F(MainFrameTest, ScrollBarsToggleAndTheOptionFollows) {
     EXPECT_EQ(Checked(ID_VIEW_SCROLL_BARS), first);
     Trigger(ID_VIEW_SCROLL_BARS);
     EXPECT_EQ(frame_.View().AreScrollBarsEnabled(), !first);
-    EXPECT_EQ(options_.IsSBMode, !first);
+    EXPECT_EQ(options_.scrollBars, !first);
     EXPECT_EQ(Checked(ID_VIEW_SCROLL_BARS), !first);
     Trigger(ID_VIEW_SCROLL_BARS);
     EXPECT_EQ(frame_.View().AreScrollBarsEnabled(), first);
-    EXPECT_EQ(options_.IsSBMode, first);
+    EXPECT_EQ(options_.scrollBars, first);
     EXPECT_TRUE(Enabled(ID_VIEW_SCROLL_BARS));
 }
 

@@ -1,5 +1,4 @@
 #include "gui/framework/cx_doc.h"
-#include "gui/framework/window_message.h"
 
 #include <QObject>
 
@@ -59,32 +58,6 @@ TEST(DocumentView, ViewsAndDocumentsMayGoInEitherOrder) {
     EXPECT_EQ(document->Views(), (std::vector<CView*>{&other}));
     document.reset();
     EXPECT_EQ(other.GetDocument(), nullptr);
-}
-
-class MessageLog : public QObject {
-public:
-    bool event(QEvent* event) override {
-        if (event->type() != 1030) {
-            return QObject::event(event);
-        }
-        const auto* message = static_cast<const WindowMessage*>(event);
-        received.push_back({message->First(), message->Second()});
-        text = message->Text();
-        return true;
-    }
-    std::vector<std::pair<int, int>> received;
-    const char* text = nullptr;
-};
-
-TEST(WindowMessage, SentSynchronouslyOrNotAtAll) {
-    MessageLog target;
-    SendWindowMessage(&target, 1030, 7, -1);
-    EXPECT_EQ(target.received, (std::vector<std::pair<int, int>>{{7, -1}}));
-    const char* text = "RGB:(1, 2, 3)";
-    SendWindowMessage(&target, 1030, 0, 0, text);
-    EXPECT_EQ(target.text, text);
-    SendWindowMessage(nullptr, 1030, 1, 2);
-    EXPECT_EQ(target.received.size(), 2u);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ protected:
     void SetUp() override {
         Open(NamedPicture(200, 150));
         Key(Qt::Key_S);
-        ASSERT_EQ(options_.ToolType, 2);
+        ASSERT_EQ(options_.tool, ToolKind::Stamp);
         original_ = Picture();
     }
 
@@ -47,7 +47,7 @@ TEST_F(StampTest, ASecondClickWithoutAMoveStillRecordsAStep) {
 // The pattern is cut from the picture as it stood before the first click, also where it
 // overlaps the target square, which already shows an earlier preview.
 TEST_F(StampTest, APatternNearTheTargetShowsThePictureAsBeforeTheFirstClick) {
-    StampPage().ColorCorrection().setChecked(false);
+    StampPage().ColourCorrectionBox().setChecked(false);
     ChooseTarget(100, 75);
     MoveTo(140, 75);
     MoveTo(110, 80);
@@ -60,7 +60,7 @@ TEST_F(StampTest, APatternNearTheTargetShowsThePictureAsBeforeTheFirstClick) {
         }
     }
     // The box is read at every preview.
-    StampPage().ColorCorrection().setChecked(true);
+    StampPage().ColourCorrectionBox().setChecked(true);
     MoveTo(111, 80);
     MoveTo(110, 80);
     EXPECT_NE(At(Picture(), 100, 75), Named(110, 80));
@@ -160,7 +160,7 @@ TEST_F(StampTest, AToolChangeAnOpenACloseOrASaveTakesBackAPendingStamp) {
         original_ = Picture();
         Trigger(ID_WIRE_TOOL);
         Trigger(ID_STAMP_TOOL);
-        ASSERT_EQ(options_.ToolType, 2) << c.name;
+        ASSERT_EQ(options_.tool, ToolKind::Stamp) << c.name;
         StampPage().Slider().setValue(13);
         ASSERT_EQ(View().GetOutlineSize(), 27) << c.name;
         ChooseTarget(100, 75);

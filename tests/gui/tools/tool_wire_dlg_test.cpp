@@ -11,7 +11,7 @@ using WireTest = ToolsTest;
 TEST_F(WireTest, ADragIsUndoneByOneUndo) {
     Open(WirePicture(120, 120, 60));
     const CxImage original = Picture();
-    ASSERT_EQ(options_.ToolType, 1);
+    ASSERT_EQ(options_.tool, ToolKind::Wire);
     Stroke({{60, 30}, {60, 45}, {61, 60}, {60, 75}});
     EXPECT_EQ(document_.History().RecordCount(), 4);
     EXPECT_EQ(document_.History().StepCount(), 1);
@@ -202,7 +202,7 @@ TEST_F(WireTest, TheDetectionPreviewTintsTheWireUnderThePointer) {
     PaintRecorder paints(Viewport());
     Key(Qt::Key_D);
     EXPECT_TRUE(WirePage().ShowDetectionBox().isChecked());
-    EXPECT_TRUE(options_.IsShowWireDetection);
+    EXPECT_TRUE(options_.showWireDetection);
     ASSERT_TRUE(View().IsPictureOverlayShown());
     QApplication::processEvents();
     const QRect disc(ClientOf(61 - 12, 50 - 12), ClientOf(61 + 12, 50 + 12));
@@ -264,7 +264,7 @@ TEST_F(WireTest, TheDetectionPreviewTintsTheWireUnderThePointer) {
 
     Key(Qt::Key_D);
     EXPECT_FALSE(WirePage().ShowDetectionBox().isChecked());
-    EXPECT_FALSE(options_.IsShowWireDetection);
+    EXPECT_FALSE(options_.showWireDetection);
     EXPECT_FALSE(View().IsPictureOverlayShown());
     WirePage().ShowDetectionBox().setChecked(true);
     EXPECT_TRUE(View().IsPictureOverlayShown());
@@ -282,7 +282,7 @@ TEST_F(WireTest, TheRefinedBoxSwitchesTheRemovalAndKeepsTheOption) {
     std::vector<CxImage> results;
     for (bool refined : {true, false}) {
         WirePage().RefinedBox().setChecked(refined);
-        EXPECT_EQ(options_.IsWireRefined, refined);
+        EXPECT_EQ(options_.wireRefined, refined);
         WirePage().SeedJitter(2);
         Stroke({{60, 60}});
         results.push_back(Picture());

@@ -28,7 +28,7 @@ QWidget* PageOf(CToolsPanelDlg& panel, int type) {
 }
 
 TEST_F(ToolsPanelTest, TheFirstUpdateOfTheViewChoosesTheWireTool) {
-    EXPECT_EQ(options_.ToolType, 1);
+    EXPECT_EQ(options_.tool, ToolKind::Wire);
     EXPECT_TRUE(WirePage().isVisible());
     EXPECT_FALSE(Panel().HandPage().isVisible());
     EXPECT_FALSE(StampPage().isVisible());
@@ -41,7 +41,7 @@ TEST_F(ToolsPanelTest, TheFirstUpdateOfTheViewChoosesTheWireTool) {
 
 TEST_F(ToolsPanelTest, BeforeAnyToolIsChosenNoPageShows) {
     COptions options("/home/someone/Documents");
-    options.ToolType = -1;
+    options.tool = ToolKind::None;
     CMendoraDoc document(options, dialogs_, recent_, QStringLiteral("Mendora"));
     CMainFrame frame(document, options);
     CToolsPanelDlg& panel = frame.ToolsPanelDialog();
@@ -104,11 +104,11 @@ TEST_F(ToolsPanelTest, WithoutAPictureTheToolsCannotBeChanged) {
     }
     for (Qt::Key key : {Qt::Key_H, Qt::Key_S}) {
         Key(key);
-        EXPECT_EQ(options_.ToolType, 1) << key;
+        EXPECT_EQ(options_.tool, ToolKind::Wire) << key;
     }
     QTest::mouseClick(Panel().ToolButton(ID_HAND_TOOL), Qt::LeftButton);
     Trigger(ID_STAMP_TOOL);
-    EXPECT_EQ(options_.ToolType, 1);
+    EXPECT_EQ(options_.tool, ToolKind::Wire);
     EXPECT_TRUE(WirePage().isVisible());
     EXPECT_TRUE(View().IsOutlineEnabled());
 
@@ -140,7 +140,7 @@ TEST_F(ToolsPanelTest, KeysAndButtonsChooseTheTools) {
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         const int type = steps[i].type;
         steps[i].choose();
-        EXPECT_EQ(options_.ToolType, type) << i;
+        EXPECT_EQ(options_.tool, static_cast<ToolKind>(type)) << i;
         for (int other : {0, 1, 2}) {
             EXPECT_EQ(PageOf(Panel(), other)->isVisible(), other == type) << i;
             EXPECT_EQ(Checked(kToolCommands[other]), other == type) << i;
@@ -156,7 +156,7 @@ TEST_F(ToolsPanelTest, TheButtonOfTheActiveToolChangesNothing) {
     // Left as they are unless the command is applied again.
     View().SetOutlineSize(31);
     QTest::mouseClick(Panel().ToolButton(ID_WIRE_TOOL), Qt::LeftButton);
-    EXPECT_EQ(options_.ToolType, 1);
+    EXPECT_EQ(options_.tool, ToolKind::Wire);
     EXPECT_TRUE(Checked(ID_WIRE_TOOL));
     EXPECT_TRUE(WirePage().isVisible());
     EXPECT_EQ(View().GetOutlineSize(), 31);
@@ -165,7 +165,7 @@ TEST_F(ToolsPanelTest, TheButtonOfTheActiveToolChangesNothing) {
     View().SetHandMode(false);
     QTest::mouseClick(Panel().ToolButton(ID_HAND_TOOL), Qt::LeftButton);
     Key(Qt::Key_H);
-    EXPECT_EQ(options_.ToolType, 0);
+    EXPECT_EQ(options_.tool, ToolKind::Hand);
     EXPECT_TRUE(Checked(ID_HAND_TOOL));
     EXPECT_TRUE(Panel().HandPage().isVisible());
     EXPECT_FALSE(View().IsHandMode());
@@ -226,7 +226,7 @@ TEST_F(ToolsStartTest, TheProgramStartsWithTheWireToolWhateverTheSettingsSay) {
         auto app = std::make_unique<CMendoraApp>(dialogs);
         ASSERT_TRUE(app->InitInstance({QStringLiteral("mendora")}));
         CMainFrame& frame = *app->MainFrame();
-        EXPECT_EQ(app->Options().ToolType, 1) << stored;
+        EXPECT_EQ(app->Options().tool, ToolKind::Wire) << stored;
         EXPECT_TRUE(frame.ToolsPanelDialog().WirePage().isVisible()) << stored;
         EXPECT_EQ(frame.ToolsPanelDialog().PageFrame().title(), QStringLiteral("Wire Tool"))
             << stored;

@@ -99,8 +99,8 @@ protected:
         const Point client = geometry.DisplayToClient(geometry.ImageToDisplay({x, y}));
         return {client.x, client.y};
     }
-    // The pointer goes where a user's would, through the platform: the view asks it where it
-    // is, and the Wire tool whether the left button is down.
+    // The pointer goes where a user's would, through the platform, whose move event carries
+    // the buttons held; the view asks the platform where the pointer is.
     void MoveTo(int x, int y) { MoveToClient(ClientOf(x, y)); }
     void MoveToClient(QPoint client) {
         QCursor::setPos(Viewport()->mapToGlobal(client));
@@ -111,8 +111,7 @@ protected:
         MoveToClient(client);
         PressHere();
     }
-    // A press where the pointer is, without moving it; the modifiers reach the program as the
-    // platform's state while the press is handled.
+    // A press where the pointer is, without moving it, with the modifiers its event carries.
     void PressHere(Qt::KeyboardModifiers modifiers = {}) {
         QTest::mousePress(Window(), Qt::LeftButton, modifiers, PointerInWindow());
     }

@@ -6,29 +6,22 @@ namespace {
 
 using GeometryTest = ViewTest;
 
-double ZoomOf(const Received& r) {
-    return JoinZoom({r.first, r.second});
-}
-
 TEST_F(GeometryTest, AttachingResetsTheZoomAndAlwaysSendsIt) {
     Open(MakePicture(300, 200), {400, 300});
-    ASSERT_EQ(target_.Of(WM_VIEW_ZOOM).size(), 1u);
-    EXPECT_EQ(ZoomOf(target_.Of(WM_VIEW_ZOOM).back()), 1.0);
+    EXPECT_EQ(listener_.Of(Report::Zoom), (std::vector<Report>{{Report::Zoom, 1.0}}));
 
     view_->SetZoom(2.0);
     view_->ScrollTo(50, 40);
-    target_.messages.clear();
+    listener_.reports.clear();
     view_->AttachImage(&document_.Picture());
     EXPECT_EQ(view_->GetZoom(), 1.0);
     EXPECT_EQ(view_->GetScrollPosition(), (Point{0, 0}));
-    ASSERT_EQ(target_.Of(WM_VIEW_ZOOM).size(), 1u);
-    EXPECT_EQ(target_.Of(WM_VIEW_ZOOM).back(),
-              (Received{WM_VIEW_ZOOM, 0, 1072693248, std::nullopt}));
+    EXPECT_EQ(listener_.Of(Report::Zoom), (std::vector<Report>{{Report::Zoom, 1.0}}));
 
     // Again at zoom 1.0: sent all the same.
-    target_.messages.clear();
+    listener_.reports.clear();
     view_->AttachImage(&document_.Picture());
-    EXPECT_EQ(target_.Of(WM_VIEW_ZOOM).size(), 1u);
+    EXPECT_EQ(listener_.Of(Report::Zoom).size(), 1u);
 }
 
 TEST_F(GeometryTest, APictureIsShownOnlyFromItsDocument) {
@@ -41,35 +34,34 @@ TEST_F(GeometryTest, APictureIsShownOnlyFromItsDocument) {
     EXPECT_FALSE(view_->HasImage());
     EXPECT_EQ(view_->GetImage(), &stray);
 
-    target_.messages.clear();
+    listener_.reports.clear();
     EXPECT_EQ(view_->AttachImage(nullptr), &stray);
     EXPECT_FALSE(view_->HasImage());
-    EXPECT_TRUE(target_.messages.empty());
+    EXPECT_TRUE(listener_.reports.empty());
 }
 
-TEST_F(GeometryTest, ZoomSendsItsFactorAsTheHalvesOfADouble) {
+TEST_F(GeometryTest, AZoomChangeIsReportedOnce) {
     Open(MakePicture(300, 200), {400, 300});
-    target_.messages.clear();
+    listener_.reports.clear();
     view_->SetZoom(1.5);
-    ASSERT_EQ(target_.Of(WM_VIEW_ZOOM).size(), 1u);
-    EXPECT_EQ(target_.Of(WM_VIEW_ZOOM)[0], (Received{WM_VIEW_ZOOM, 0, 1073217536, std::nullopt}));
+    EXPECT_EQ(listener_.Of(Report::Zoom), (std::vector<Report>{{Report::Zoom, 1.5}}));
 
-    target_.messages.clear();
+    listener_.reports.clear();
     view_->SetZoom(1.5);
-    EXPECT_TRUE(target_.messages.empty());
+    EXPECT_TRUE(listener_.reports.empty());
 }
 
 TEST_F(GeometryTest, ZoomCommandsAtTheLimitsDoNothing) {
     Open(MakePicture(300, 200), {400, 300});
     view_->SetZoom(25.0);
-    target_.messages.clear();
+    listener_.reports.clear();
     view_->ZoomIn();
     EXPECT_EQ(view_->GetZoom(), 25.0);
     view_->SetZoom(0.05);
-    target_.messages.clear();
+    listener_.reports.clear();
     view_->ZoomOut();
     EXPECT_EQ(view_->GetZoom(), 0.05);
-    EXPECT_TRUE(target_.messages.empty());
+    EXPECT_TRUE(listener_.reports.empty());
 }
 
 TEST_F(GeometryTest, FitImageAndTheStepsAroundIt) {
@@ -122,15 +114,10 @@ TEST_F(GeometryTest, ZoomingKeepsTheMiddleOfTheWindowInPlace) {
     EXPECT_EQ(view_->GetScrollPosition(), (Point{100, 50}));
 }
 
-TEST_F(GeometryTest, ScrollingIsHeldToThePictureAndReported) {
+TEST_F(GeometryTest, ScrollingIsHeldToThePicture) {
     Open(MakePicture(400, 300), {200, 100});
-    target_.messages.clear();
     view_->ScrollTo(1000, -5);
     EXPECT_EQ(view_->GetScrollPosition(), (Point{200, 0}));
-    EXPECT_EQ(target_.messages, (std::vector<Received>{{WM_VIEW_SCROLL, 200, 0, std::nullopt}}));
-    target_.messages.clear();
-    view_->ScrollTo(200, 0);
-    EXPECT_TRUE(target_.messages.empty());
 }
 
 TEST_F(GeometryTest, ScrollBarsShowExactlyWhenThePictureNeedsThem) {
@@ -171,10 +158,8 @@ TEST_F(GeometryTest, ScrollBarsAndPictureMoveTogether) {
     EXPECT_EQ(bar->value(), 120);
     EXPECT_EQ(view_->verticalScrollBar()->value(), 30);
 
-    target_.messages.clear();
     bar->setValue(400);
     EXPECT_EQ(view_->GetScrollPosition(), (Point{400, 30}));
-    EXPECT_EQ(target_.messages, (std::vector<Received>{{WM_VIEW_SCROLL, 400, 30, std::nullopt}}));
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(view_->GetScrollPosition().x, 400 + view_->GetLineStep().x);
 }
@@ -182,10 +167,10 @@ TEST_F(GeometryTest, ScrollBarsAndPictureMoveTogether) {
 TEST_F(GeometryTest, ResizingHoldsTheScrollPosition) {
     Open(MakePicture(400, 300), {200, 100});
     view_->ScrollTo(200, 200);
-    target_.messages.clear();
+    listener_.reports.clear();
     view_->resize(300, 250);
     EXPECT_EQ(view_->GetScrollPosition(), (Point{100, 50}));
-    EXPECT_TRUE(target_.messages.empty());
+    EXPECT_TRUE(listener_.reports.empty());
 }
 
 } // namespace

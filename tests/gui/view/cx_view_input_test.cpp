@@ -10,10 +10,7 @@ using namespace std::chrono_literals;
 using InputTest = ViewTest;
 using Time = std::chrono::steady_clock::time_point;
 
-const Received kNoDisplayPos{WM_VIEW_DISPLAY_POS, 0, -1, std::nullopt};
-const Received kNoImagePos{WM_VIEW_IMAGE_POS, 0, -1, std::nullopt};
-const Received kNoPixelText{WM_VIEW_PIXEL_TEXT, 0, 0, std::nullopt};
-const Received kNoInfoText{WM_VIEW_INFO_TEXT, 0, 0, std::nullopt};
+const Report kNoPointer = PointerReport(Report::Pointer, std::nullopt);
 
 void Wheel(QWidget* viewport, QPoint at, int delta, Qt::KeyboardModifiers modifiers = {}) {
     QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
@@ -21,47 +18,42 @@ void Wheel(QWidget* viewport, QPoint at, int delta, Qt::KeyboardModifiers modifi
     QApplication::sendEvent(viewport, &event);
 }
 
-TEST_F(InputTest, PointerPositionsInEverySpace) {
+TEST_F(InputTest, ThePointersPicturePixelAndItsTexts) {
+    // Client (250, 130) at zoom 2 scrolled to (100, 0): display (350, 130), pixel (175, 65).
     Open(MakePicture(400, 300), {300, 200});
     view_->SetZoom(2.0);
     view_->ScrollTo(100, 0);
     Repaint();
-    target_.messages.clear();
+    listener_.reports.clear();
     MoveTo({250, 130});
+    EXPECT_EQ(listener_.reports,
+              (std::vector<Report>{PointerReport(Report::Pointer, Point{175, 65})}));
     const std::string text = FormatPixelColour(PatternColour(175, 65));
-    EXPECT_EQ(target_.messages, (std::vector<Received>{
-                                    {WM_VIEW_CLIENT_POS, 25000, 13000, std::nullopt},
-                                    {WM_VIEW_DISPLAY_POS, 35000, 13000, std::nullopt},
-                                    {WM_VIEW_IMAGE_POS, 17500, 6500, std::nullopt},
-                                    {WM_VIEW_PIXEL_TEXT, 0, 0, text},
-                                    {WM_VIEW_INFO_TEXT, 0, 0, text},
-                                }));
+    EXPECT_EQ(view_->PixelText({175, 65}), text);
+    EXPECT_EQ(view_->InfoText(), text);
+    EXPECT_EQ(view_->PixelText({400, 65}), "");
+    MoveTo({299, 199}); // the picture ends at display 799 x 599: still on it
+    EXPECT_EQ(listener_.reports.back(), PointerReport(Report::Pointer, Point{199, 99}));
 }
 
 TEST_F(InputTest, PixelTextOfARedPixel) {
     Open(MakePicture(20, 20, Rgba{255, 0, 0, 255}), {100, 100});
-    target_.messages.clear();
     MoveTo({50, 50});
-    ASSERT_EQ(target_.Of(WM_VIEW_PIXEL_TEXT).size(), 1u);
-    EXPECT_EQ(target_.Of(WM_VIEW_PIXEL_TEXT)[0].text, "RGB:(255, 0, 0)");
+    EXPECT_EQ(view_->InfoText(), "RGB:(255, 0, 0)");
+    MoveTo({5, 5}); // the margin
+    EXPECT_EQ(view_->InfoText(), "");
 }
 
 TEST_F(InputTest, MarginsHaveNoPicturePoint) {
     // 100 x 80 in 501 x 400: margins (200, 160).
     Open(MakePicture(100, 80), {501, 400});
-    target_.messages.clear();
+    listener_.reports.clear();
     MoveTo({200, 160});
-    EXPECT_EQ(target_.Of(WM_VIEW_IMAGE_POS),
-              (std::vector<Received>{{WM_VIEW_IMAGE_POS, 0, 0, std::nullopt}}));
-    target_.messages.clear();
+    EXPECT_EQ(listener_.reports,
+              (std::vector<Report>{PointerReport(Report::Pointer, Point{0, 0})}));
+    listener_.reports.clear();
     MoveTo({199, 160});
-    EXPECT_EQ(target_.messages, (std::vector<Received>{
-                                    {WM_VIEW_CLIENT_POS, 19900, 16000, std::nullopt},
-                                    kNoDisplayPos,
-                                    kNoImagePos,
-                                    kNoPixelText,
-                                    kNoInfoText,
-                                }));
+    EXPECT_EQ(listener_.reports, (std::vector<Report>{kNoPointer}));
 }
 
 TEST_F(InputTest, LeavingTheWindowSendsNoPointAndHidesTheOutline) {
@@ -69,15 +61,9 @@ TEST_F(InputTest, LeavingTheWindowSendsNoPointAndHidesTheOutline) {
     view_->EnableOutline(true);
     MoveTo({150, 100});
     ASSERT_TRUE(view_->IsOutlineShown());
-    target_.messages.clear();
+    listener_.reports.clear();
     QTest::mouseMove(view_.get(), {400, 100});
-    EXPECT_EQ(target_.messages, (std::vector<Received>{
-                                    {WM_VIEW_CLIENT_POS, 0, -1, std::nullopt},
-                                    kNoDisplayPos,
-                                    kNoImagePos,
-                                    kNoInfoText,
-                                    kNoPixelText,
-                                }));
+    EXPECT_EQ(listener_.reports, (std::vector<Report>{kNoPointer}));
     EXPECT_FALSE(view_->IsOutlineShown());
     EXPECT_NE(view_->viewport()->cursor().shape(), Qt::BlankCursor);
 }
@@ -85,25 +71,26 @@ TEST_F(InputTest, LeavingTheWindowSendsNoPointAndHidesTheOutline) {
 TEST_F(InputTest, OutlinePressesAreReportedOnAndOffThePicture) {
     Open(MakePicture(100, 80), {501, 400});
     view_->EnableOutline(true);
-    target_.messages.clear();
+    listener_.reports.clear();
     Press({250, 200});
-    EXPECT_EQ(target_.Of(WM_VIEW_TOOL_DOWN),
-              (std::vector<Received>{{WM_VIEW_TOOL_DOWN, 5000, 4000, std::nullopt}}));
+    EXPECT_EQ(
+        listener_.Of(Report::ToolDown),
+        (std::vector<Report>{PointerReport(Report::ToolDown, Point{50, 40}, Qt::LeftButton)}));
     EXPECT_TRUE(Captured());
     Release({251, 200});
-    EXPECT_EQ(target_.Of(WM_VIEW_TOOL_UP),
-              (std::vector<Received>{{WM_VIEW_TOOL_UP, 5100, 4000, std::nullopt}}));
+    EXPECT_EQ(listener_.Of(Report::ToolUp),
+              (std::vector<Report>{PointerReport(Report::ToolUp, Point{51, 40})}));
     EXPECT_FALSE(Captured());
 
     // On the background margin: no point, and the mouse is still captured.
-    target_.messages.clear();
+    listener_.reports.clear();
     Press({50, 50});
-    EXPECT_EQ(target_.Of(WM_VIEW_TOOL_DOWN),
-              (std::vector<Received>{{WM_VIEW_TOOL_DOWN, 0, -1, std::nullopt}}));
+    EXPECT_EQ(listener_.Of(Report::ToolDown),
+              (std::vector<Report>{PointerReport(Report::ToolDown, std::nullopt, Qt::LeftButton)}));
     EXPECT_TRUE(Captured());
     Release({50, 50});
-    EXPECT_EQ(target_.Of(WM_VIEW_TOOL_UP),
-              (std::vector<Received>{{WM_VIEW_TOOL_UP, 0, -1, std::nullopt}}));
+    EXPECT_EQ(listener_.Of(Report::ToolUp),
+              (std::vector<Report>{PointerReport(Report::ToolUp, std::nullopt)}));
     EXPECT_FALSE(Captured());
 }
 
@@ -158,10 +145,10 @@ TEST_F(InputTest, APressJustAfterActivationIsIgnoredInHandMode) {
         MoveTo({100, 50});
         view_->OnActivateView(true, view_.get(), view_.get());
         now = activation + c.after;
-        target_.messages.clear();
+        listener_.reports.clear();
         QTest::mousePress(view_->viewport(), Qt::LeftButton, {}, {100, 50});
         if (c.outline) {
-            EXPECT_EQ(target_.Of(WM_VIEW_TOOL_DOWN).size(), 1u);
+            EXPECT_EQ(listener_.Of(Report::ToolDown).size(), 1u);
         } else {
             EXPECT_EQ(view_->GetHandState() == CxView::HandState::Dragging, c.handled)
                 << c.after.count();
@@ -171,17 +158,14 @@ TEST_F(InputTest, APressJustAfterActivationIsIgnoredInHandMode) {
     }
 }
 
-TEST_F(InputTest, ActivationByAnotherViewSendsZoomAndScroll) {
+TEST_F(InputTest, ActivationByAnotherViewReportsTheZoom) {
     Open(MakePicture(400, 300), {200, 100});
-    view_->ScrollTo(30, 20);
-    target_.messages.clear();
+    view_->SetZoom(2.0);
+    listener_.reports.clear();
     view_->OnActivateView(true, view_.get(), view_.get());
-    EXPECT_TRUE(target_.messages.empty());
+    EXPECT_TRUE(listener_.reports.empty());
     view_->OnActivateView(true, view_.get(), nullptr);
-    EXPECT_EQ(target_.messages, (std::vector<Received>{
-                                    {WM_VIEW_ZOOM, 0, 1072693248, std::nullopt},
-                                    {WM_VIEW_SCROLL, 30, 20, std::nullopt},
-                                }));
+    EXPECT_EQ(listener_.reports, (std::vector<Report>{{Report::Zoom, 2.0}}));
 }
 
 TEST_F(InputTest, OutlineSizeKeepsToOddSizesInItsRange) {
@@ -276,7 +260,7 @@ TEST_F(InputTest, TheCursorIsHiddenExactlyWhileTheOutlineShows) {
 }
 
 TEST_F(InputTest, TheOutlineSitsOnPixelCentresWhenZoomedIn) {
-    Open(MakePicture(100, 100), {200, 200}, ViewGeometry::kTopLeft);
+    Open(MakePicture(100, 100), {200, 200}, Alignment::TopLeft);
     view_->SetZoom(4.0);
     view_->ScrollTo(0, 0);
     Repaint();
@@ -301,16 +285,14 @@ TEST_F(InputTest, ZoomingUpdatesTheHandAndThePointerAtOnce) {
     view_->SetHandMode(true);
     MoveTo({100, 50});
     ASSERT_EQ(view_->GetHandState(), CxView::HandState::Hover);
-    target_.messages.clear();
+    listener_.reports.clear();
     view_->SetZoom(0.25); // 100 x 75: fits, centred at (50, 12)
     EXPECT_EQ(view_->GetHandState(), CxView::HandState::Idle);
     EXPECT_EQ(view_->viewport()->cursor().shape(), Qt::ArrowCursor);
-    // The pointer's picture point follows without a move; the client point is not sent.
-    EXPECT_EQ(target_.Ids(),
-              (std::vector<int>{WM_VIEW_DISPLAY_POS, WM_VIEW_IMAGE_POS, WM_VIEW_PIXEL_TEXT,
-                                WM_VIEW_INFO_TEXT, WM_VIEW_ZOOM}));
-    EXPECT_EQ(target_.Of(WM_VIEW_IMAGE_POS)[0],
-              (Received{WM_VIEW_IMAGE_POS, 20000, 15200, std::nullopt}));
+    // The pointer's picture point follows without a move, then the zoom.
+    EXPECT_EQ(listener_.reports,
+              (std::vector<Report>{PointerReport(Report::Pointer, Point{200, 152}),
+                                   {Report::Zoom, 0.25}}));
 }
 
 } // namespace

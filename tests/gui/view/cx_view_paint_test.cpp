@@ -105,22 +105,6 @@ TEST_F(PaintTest, PictureIsDrawnFromItsOwnRows) {
     EXPECT_TRUE(WrapPicture(CxImage()).isNull());
 }
 
-TEST_F(PaintTest, DrawingTheOutlineTwiceRestoresThePixels) {
-    Open(MakePicture(100, 80), {300, 200});
-    view_->EnableOutline(true);
-    MoveTo({150, 100});
-    ASSERT_TRUE(view_->IsOutlineShown());
-    const QImage before = Grab();
-    QImage canvas = before;
-    {
-        QPainter painter(&canvas);
-        view_->DrawOutline(painter);
-        EXPECT_NE(canvas, before);
-        view_->DrawOutline(painter);
-    }
-    EXPECT_EQ(canvas, before);
-}
-
 TEST_F(PaintTest, OutlineSizesFollowTheZoom) {
     const struct {
         int size;
@@ -179,7 +163,7 @@ TEST_F(PaintTest, TheOutlineLeavesNoTraceWhenItMovesOrThePictureScrolls) {
 }
 
 TEST_F(PaintTest, AChangedPixelRepaintsItsBlockOnly) {
-    Open(MakePicture(100, 100), {200, 200}, ViewGeometry::kTopLeft);
+    Open(MakePicture(100, 100), {200, 200}, Alignment::TopLeft);
     view_->SetZoom(4.0);
     view_->ScrollTo(0, 0);
     Repaint();

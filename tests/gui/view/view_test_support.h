@@ -2,9 +2,8 @@
 
 #include "core/image.h"
 #include "gui/framework/cx_doc.h"
-#include "gui/framework/window_message.h"
 #include "gui/view/cx_view.h"
-#include "view/view_notifications.h"
+#include "view/pixel_text.h"
 
 #include <QApplication>
 #include <QTest>
@@ -17,48 +16,45 @@
 #include <string>
 #include <vector>
 
-// One notification as the main window would receive it.
-struct Received {
-    int id = 0;
-    std::int32_t first = 0;
-    std::int32_t second = 0;
-    std::optional<std::string> text;
-    friend bool operator==(const Received&, const Received&) = default;
+// One report of the view's, as the main window would hear it.
+struct Report {
+    enum Kind { Zoom, Pointer, ToolDown, ToolUp } kind;
+    double zoom = 0.0;
+    std::optional<Point> pixel;
+    Qt::MouseButtons buttons = Qt::NoButton;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    friend bool operator==(const Report&, const Report&) = default;
 };
 
-// Stands in for the main window: keeps every notification the view sends.
-class RecordingTarget : public QObject {
+inline Report PointerReport(Report::Kind kind, std::optional<Point> pixel,
+                            Qt::MouseButtons buttons = Qt::NoButton,
+                            Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return {kind, 0.0, pixel, buttons, modifiers};
+}
+
+// Stands in for the main window: keeps everything the view reports, in order.
+class RecordingListener : public ViewListener {
 public:
-    bool event(QEvent* event) override {
-        if (static_cast<int>(event->type()) < WM_VIEW_ZOOM ||
-            static_cast<int>(event->type()) > WM_VIEW_TOOL_UP) {
-            return QObject::event(event);
-        }
-        const auto* message = static_cast<const WindowMessage*>(event);
-        Received r{message->Id(), message->First(), message->Second(), std::nullopt};
-        if (message->Text() != nullptr) {
-            r.text = message->Text();
-        }
-        messages.push_back(r);
-        return true;
-    }
-    std::vector<Received> Of(int id) const {
-        std::vector<Received> found;
-        for (const Received& r : messages) {
-            if (r.id == id) {
+    void OnZoomChanged(double zoom) override { reports.push_back({Report::Zoom, zoom}); }
+    void OnPointerMoved(const ViewPointer& pointer) override { Keep(Report::Pointer, pointer); }
+    void OnToolButtonDown(const ViewPointer& pointer) override { Keep(Report::ToolDown, pointer); }
+    void OnToolButtonUp(const ViewPointer& pointer) override { Keep(Report::ToolUp, pointer); }
+
+    std::vector<Report> Of(Report::Kind kind) const {
+        std::vector<Report> found;
+        for (const Report& r : reports) {
+            if (r.kind == kind) {
                 found.push_back(r);
             }
         }
         return found;
     }
-    std::vector<int> Ids() const {
-        std::vector<int> ids;
-        for (const Received& r : messages) {
-            ids.push_back(r.id);
-        }
-        return ids;
+    std::vector<Report> reports;
+
+private:
+    void Keep(Report::Kind kind, const ViewPointer& pointer) {
+        reports.push_back(PointerReport(kind, pointer.pixel, pointer.buttons, pointer.modifiers));
     }
-    std::vector<Received> messages;
 };
 
 // A view that lets the tests call its paint directly and keeps what each paint was asked for.
@@ -112,12 +108,12 @@ inline QRect ChangedBounds(const QImage& a, const QImage& b) {
 // the picture, reporting to a recording target.
 class ViewTest : public testing::Test {
 protected:
-    void Open(CxImage picture, QSize client, int alignment = ViewGeometry::kCentered) {
+    void Open(CxImage picture, QSize client, Alignment alignment = Alignment::Centre) {
         document_.OpenPicture(std::move(picture));
         view_ = std::make_unique<TestView>();
         view_->SetClock([this] { return now_; });
         document_.AddView(view_.get());
-        view_->SetNotificationTarget(&target_);
+        view_->SetListener(&listener_);
         view_->SetAlignment(alignment);
         view_->resize(client);
         view_->show();
@@ -155,7 +151,7 @@ protected:
     QColor Background() const { return view_->palette().color(QPalette::Dark); }
 
     CxDoc document_;
-    RecordingTarget target_;
+    RecordingListener listener_;
     std::unique_ptr<TestView> view_;
     std::chrono::steady_clock::time_point now_;
 };

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+
+class QPainter;
+class QWidget;
+class ViewGeometry;
+
+// The tool outline the view draws in place of the cursor over the picture (its shape is
+// view/tool_outline.h): its size in picture pixels, odd, within the tool's range and
+// unchanged while locked; and where it is shown, in screen coordinates so that it stays under
+// the pointer when the picture scrolls. Drawn in exclusive-or: every change repaints where it
+// was and where it is now, so that no trace is left.
+class OutlineCursor {
+public:
+    OutlineCursor(QWidget& viewport, const ViewGeometry& geometry)
+        : viewport_(viewport), geometry_(geometry) {}
+
+    int Size() const { return size_; }
+    // Ignored while locked, out of range or even.
+    void SetSize(int size);
+    void SetRange(int minimum, int maximum);
+    void Grow();
+    void Shrink();
+    void Lock(bool on) { locked_ = on; }
+
+    bool IsShown() const { return shown_; }
+    // Shows it at `screen`, or moves it there.
+    void ShowAt(QPoint screen);
+    void Hide();
+    // The viewport's pixels moved by (dx, dy): the outline's copy among them is repainted.
+    void Scrolled(int dx, int dy);
+    // The outline once, when it is shown: twice restores the pixels.
+    void Draw(QPainter& painter) const;
+
+private:
+    QRect Bounds() const;
+    void Invalidate() const;
+
+    QWidget& viewport_;
+    const ViewGeometry& geometry_;
+    bool shown_ = false;
+    QPoint screenPoint_;
+    int size_ = 25;
+    int minimum_ = 3;
+    int maximum_ = 51;
+    bool locked_ = false;
+};
