@@ -285,14 +285,17 @@ TEST_F(InputTest, ZoomingUpdatesTheHandAndThePointerAtOnce) {
     view_->SetHandMode(true);
     MoveTo({100, 50});
     ASSERT_EQ(view_->GetHandState(), CxView::HandState::Hover);
+    const Report moved = listener_.reports.back();
     listener_.reports.clear();
     view_->SetZoom(0.25); // 100 x 75: fits, centred at (50, 12)
     EXPECT_EQ(view_->GetHandState(), CxView::HandState::Idle);
     EXPECT_EQ(view_->viewport()->cursor().shape(), Qt::ArrowCursor);
-    // The pointer's picture point follows without a move, then the zoom.
+    // The pointer's picture point follows without a move, with the buttons and modifiers of
+    // the last event; then the zoom.
     EXPECT_EQ(listener_.reports,
-              (std::vector<Report>{PointerReport(Report::Pointer, Point{200, 152}),
-                                   {Report::Zoom, 0.25}}));
+              (std::vector<Report>{
+                  PointerReport(Report::Pointer, Point{200, 152}, moved.buttons, moved.modifiers),
+                  {Report::Zoom, 0.25}}));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,14 @@ struct Report {
     Qt::MouseButtons buttons = Qt::NoButton;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     friend bool operator==(const Report&, const Report&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Report& r) {
+        out << "{kind " << r.kind << ", zoom " << r.zoom;
+        if (r.pixel) {
+            out << ", pixel " << r.pixel->x << "," << r.pixel->y;
+        }
+        return out << ", buttons " << r.buttons.toInt() << ", modifiers " << r.modifiers.toInt()
+                   << "}";
+    }
 };
 
 inline Report PointerReport(Report::Kind kind, std::optional<Point> pixel,
