@@ -41,7 +41,10 @@ bool IsAllocatableImageSize(std::int64_t width, std::int64_t height, int bitsPer
         return false;
     if (width * height > kMaxPixels)
         return false;
-    return RowStrideFor(width, bitsPerPixel) * height <= PhysicalMemoryBytes() / 2;
+    // Asked once: the machine's memory does not change, and asking costs a system call, which
+    // every patch of every Wire position would pay.
+    static const std::int64_t physicalMemory = PhysicalMemoryBytes();
+    return RowStrideFor(width, bitsPerPixel) * height <= physicalMemory / 2;
 }
 
 CxImage& CxImage::operator=(const CxImage& other) {

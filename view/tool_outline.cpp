@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-ToolOutlineShape ComputeToolOutline(Point center, double size, double zoom) {
+ToolOutlineShape ComputeToolOutline(Point centre, double size, double zoom) {
     ToolOutlineShape shape;
     // Halves round away from zero, as lround does.
     shape.diameter = std::max(5, static_cast<int>(std::lround(std::clamp(size * zoom, 0.0, 1e8))));
     const int h = shape.diameter / 2;
-    shape.circleBox = {center.x - h, center.y - h, center.x + h, center.y + h};
+    shape.circleBox = {centre.x - h, centre.y - h, centre.x + h, centre.y + h};
     shape.hasCross = shape.diameter > 20;
     if (shape.hasCross) {
         const int a = shape.diameter / 10;
-        shape.verticalFrom = {center.x, center.y - a};
-        shape.verticalTo = {center.x, center.y + a + 1};
-        shape.horizontalFrom = {center.x - a, center.y};
-        shape.horizontalTo = {center.x + a + 1, center.y};
+        shape.verticalFrom = {centre.x, centre.y - a};
+        shape.verticalTo = {centre.x, centre.y + a + 1};
+        shape.horizontalFrom = {centre.x - a, centre.y};
+        shape.horizontalTo = {centre.x + a + 1, centre.y};
     }
     return shape;
 }

@@ -19,5 +19,5 @@ struct ToolOutlineShape {
     Rect Bounds() const;
 };
 
-// `size` is the tool's size in image pixels; `center` the pointer's client position.
-ToolOutlineShape ComputeToolOutline(Point center, double size, double zoom);
+// `size` is the tool's size in image pixels; `centre` the pointer's client position.
+ToolOutlineShape ComputeToolOutline(Point centre, double size, double zoom);

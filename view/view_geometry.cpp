@@ -175,6 +175,6 @@ Point ViewGeometry::GetVisibleCenter() const {
 }
 
 ViewRealPoint ViewGeometry::ZoomCenter() const {
-    const Point center = GetVisibleCenter();
-    return {center.x / zoom_, center.y / zoom_};
+    const Point centre = GetVisibleCenter();
+    return {centre.x / zoom_, centre.y / zoom_};
 }

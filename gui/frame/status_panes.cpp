@@ -43,14 +43,29 @@ void StatusPanes::ShowZoom(std::optional<double> zoom) {
             zoom ? QStringLiteral("%1%").arg(static_cast<long long>(*zoom * 100.0)) : QString());
 }
 
+namespace {
+
+QString RasterText(std::optional<Point> pixel) {
+    return pixel ? QStringLiteral("Raster XY = %1 %2").arg(pixel->x).arg(pixel->y) : QString();
+}
+
+} // namespace
+
+// The raster position changes at every pointer move, far more often than anyone can read it:
+// during a drag its pane shows the newest position at most once a screen frame or so, so that
+// each move repaints the picture without repainting the status bar as well.
 void StatusPanes::ShowRasterPosition(std::optional<Point> pixel) {
-    ShowRasterText(pixel ? QStringLiteral("Raster XY = %1 %2").arg(pixel->x).arg(pixel->y)
-                         : QString());
+    rasterPixel_ = pixel;
+    if (rasterTimer_.isActive()) {
+        return; // shown when the timer ends
+    }
+    SetText(kRaster, RasterText(pixel));
+    rasterTimer_.start();
 }
 
 void StatusPanes::Clear() {
     rasterTimer_.stop();
-    rasterText_.clear();
+    rasterPixel_.reset();
     for (const auto& [id, pane] : panes_) {
         SetText(id, QString());
     }
@@ -58,7 +73,7 @@ void StatusPanes::Clear() {
 
 QString StatusPanes::Text(int paneId) const {
     if (paneId == kRaster) {
-        return rasterText_;
+        return RasterText(rasterPixel_);
     }
     const QLabel* pane = Pane(paneId);
     return pane == nullptr ? QString() : pane->text();
@@ -74,21 +89,10 @@ void StatusPanes::SetText(int paneId, const QString& text) {
     panes_.at(paneId)->setText(text);
 }
 
-// The raster position changes at every pointer move, far more often than anyone can read it:
-// during a drag its pane shows the newest text at most once a screen frame or so, so that each
-// move repaints the picture without repainting the status bar as well.
-void StatusPanes::ShowRasterText(const QString& text) {
-    rasterText_ = text;
-    if (rasterTimer_.isActive()) {
-        return; // shown when the timer ends
-    }
-    SetText(kRaster, text);
-    rasterTimer_.start();
-}
-
 void StatusPanes::OnRasterTimer() {
-    if (panes_.at(kRaster)->text() != rasterText_) {
-        SetText(kRaster, rasterText_);
+    const QString text = RasterText(rasterPixel_);
+    if (panes_.at(kRaster)->text() != text) {
+        SetText(kRaster, text);
         rasterTimer_.start();
     }
 }

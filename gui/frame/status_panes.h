@@ -39,11 +39,11 @@ public:
 
 private:
     void SetText(int paneId, const QString& text);
-    void ShowRasterText(const QString& text);
     void OnRasterTimer();
 
     std::map<int, QLabel*> panes_;
-    // The raster pane's text; shown at once after a pause, then at most once a timer period.
-    QString rasterText_;
+    // The raster pane's position; shown at once after a pause, then at most once a timer
+    // period. Its text is made only when shown.
+    std::optional<Point> rasterPixel_;
     QTimer rasterTimer_;
 };

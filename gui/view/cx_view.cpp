@@ -63,8 +63,8 @@ void CxView::SetZoom(double zoom) {
     if (!HasImage() || zoom == geometry_.Zoom()) {
         return;
     }
-    const ViewRealPoint center = geometry_.ZoomCenter();
-    SetZoomAt(zoom, center.x, center.y);
+    const ViewRealPoint centre = geometry_.ZoomCenter();
+    SetZoomAt(zoom, centre.x, centre.y);
 }
 
 void CxView::SetZoomAt(double zoom, double x, double y) {
@@ -79,8 +79,8 @@ void CxView::SetZoomAt(double zoom, double x, double y) {
     UpdateScrollBars();
     GeometryChanged();
     viewport()->update();
-    const Point center = geometry_.ImageRealToDisplay({x, y});
-    CenterOn(center.x, center.y);
+    const Point centre = geometry_.ImageRealToDisplay({x, y});
+    CenterOn(centre.x, centre.y);
     RefreshPointerState();
     OnZoomChanged(zoom);
 }

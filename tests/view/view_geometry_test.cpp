@@ -128,13 +128,13 @@ TEST(ViewGeometry, LineStepAndVisibleCenter) {
 TEST(ViewGeometry, ZoomingKeepsTheCentre) {
     ViewGeometry geometry = Geometry(1000, 1000, 200, 200);
     geometry.ScrollTo(400, 300);
-    const ViewRealPoint center = geometry.ZoomCenter();
-    EXPECT_EQ(center, (ViewRealPoint{500, 400}));
+    const ViewRealPoint centre = geometry.ZoomCenter();
+    EXPECT_EQ(centre, (ViewRealPoint{500, 400}));
     geometry.SetZoomFactor(2.0);
-    const Point target = geometry.ImageRealToDisplay(center);
+    const Point target = geometry.ImageRealToDisplay(centre);
     geometry.CenterOn(target.x, target.y);
     EXPECT_EQ(geometry.Scroll(), (Point{900, 700}));
-    EXPECT_EQ(geometry.ZoomCenter(), center);
+    EXPECT_EQ(geometry.ZoomCenter(), centre);
 }
 
 TEST(ViewGeometry, AttachResetsZoomAndScroll) {
