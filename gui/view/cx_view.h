@@ -18,6 +18,7 @@
 
 class CxImage;
 class QInputEvent;
+class QMouseEvent;
 class QPainter;
 class QRegion;
 
@@ -157,7 +158,9 @@ private:
     void ReportNoPointer();
     // The pointer at `client` with the buttons and modifiers of the event at hand.
     ViewPointer PointerAt(QPoint client) const;
+    // Keeps the buttons and modifiers an event carries.
     void KeepEventState(const QInputEvent& event);
+    void KeepEventState(const QMouseEvent& event);
     void PointerLeft();
     bool WithinActivationGuard() const;
 

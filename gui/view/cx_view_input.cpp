@@ -181,9 +181,11 @@ void CxView::ReportNoPointer() {
 
 void CxView::KeepEventState(const QInputEvent& event) {
     modifiers_ = event.modifiers();
-    if (const auto* mouse = dynamic_cast<const QMouseEvent*>(&event)) {
-        buttons_ = mouse->buttons();
-    }
+}
+
+void CxView::KeepEventState(const QMouseEvent& event) {
+    buttons_ = event.buttons();
+    modifiers_ = event.modifiers();
 }
 
 std::string CxView::PixelText(Point pixel) const {

@@ -8,7 +8,7 @@ using GeometryTest = ViewTest;
 
 TEST_F(GeometryTest, AttachingResetsTheZoomAndAlwaysSendsIt) {
     Open(MakePicture(300, 200), {400, 300});
-    EXPECT_EQ(listener_.Of(Report::Zoom), (std::vector<Report>{{Report::Zoom, 1.0}}));
+    EXPECT_EQ(listener_.Of(Report::Zoom), (std::vector<Report>{ZoomReport(1.0)}));
 
     view_->SetZoom(2.0);
     view_->ScrollTo(50, 40);
@@ -16,7 +16,7 @@ TEST_F(GeometryTest, AttachingResetsTheZoomAndAlwaysSendsIt) {
     view_->AttachImage(&document_.Picture());
     EXPECT_EQ(view_->GetZoom(), 1.0);
     EXPECT_EQ(view_->GetScrollPosition(), (Point{0, 0}));
-    EXPECT_EQ(listener_.Of(Report::Zoom), (std::vector<Report>{{Report::Zoom, 1.0}}));
+    EXPECT_EQ(listener_.Of(Report::Zoom), (std::vector<Report>{ZoomReport(1.0)}));
 
     // Again at zoom 1.0: sent all the same.
     listener_.reports.clear();
@@ -44,7 +44,7 @@ TEST_F(GeometryTest, AZoomChangeIsReportedOnce) {
     Open(MakePicture(300, 200), {400, 300});
     listener_.reports.clear();
     view_->SetZoom(1.5);
-    EXPECT_EQ(listener_.Of(Report::Zoom), (std::vector<Report>{{Report::Zoom, 1.5}}));
+    EXPECT_EQ(listener_.Of(Report::Zoom), (std::vector<Report>{ZoomReport(1.5)}));
 
     listener_.reports.clear();
     view_->SetZoom(1.5);

@@ -165,7 +165,7 @@ TEST_F(InputTest, ActivationByAnotherViewReportsTheZoom) {
     view_->OnActivateView(true, view_.get(), view_.get());
     EXPECT_TRUE(listener_.reports.empty());
     view_->OnActivateView(true, view_.get(), nullptr);
-    EXPECT_EQ(listener_.reports, (std::vector<Report>{{Report::Zoom, 2.0}}));
+    EXPECT_EQ(listener_.reports, (std::vector<Report>{ZoomReport(2.0)}));
 }
 
 TEST_F(InputTest, OutlineSizeKeepsToOddSizesInItsRange) {
@@ -295,7 +295,7 @@ TEST_F(InputTest, ZoomingUpdatesTheHandAndThePointerAtOnce) {
     EXPECT_EQ(listener_.reports,
               (std::vector<Report>{
                   PointerReport(Report::Pointer, Point{200, 152}, moved.buttons, moved.modifiers),
-                  {Report::Zoom, 0.25}}));
+                  ZoomReport(0.25)}));
 }
 
 } // namespace

@@ -35,6 +35,10 @@ struct Report {
     }
 };
 
+inline Report ZoomReport(double zoom) {
+    return {Report::Zoom, zoom, std::nullopt, Qt::NoButton, Qt::NoModifier};
+}
+
 inline Report PointerReport(Report::Kind kind, std::optional<Point> pixel,
                             Qt::MouseButtons buttons = Qt::NoButton,
                             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -44,7 +48,7 @@ inline Report PointerReport(Report::Kind kind, std::optional<Point> pixel,
 // Stands in for the main window: keeps everything the view reports, in order.
 class RecordingListener : public ViewListener {
 public:
-    void OnZoomChanged(double zoom) override { reports.push_back({Report::Zoom, zoom}); }
+    void OnZoomChanged(double zoom) override { reports.push_back(ZoomReport(zoom)); }
     void OnPointerMoved(const ViewPointer& pointer) override { Keep(Report::Pointer, pointer); }
     void OnToolButtonDown(const ViewPointer& pointer) override { Keep(Report::ToolDown, pointer); }
     void OnToolButtonUp(const ViewPointer& pointer) override { Keep(Report::ToolUp, pointer); }
