@@ -193,6 +193,15 @@ void MaskedPlanes(const CxImage& image, const CxImage& target, std::array<PlaneV
     }
 }
 
+// The pattern's field less the target's, truncated toward zero. Double precision truncates
+// exactly as any wider one (the x87's extended precision costs a control word switch per
+// value): a field is 0 or a weighted mean of byte medians whose weights lie within e^-15 of
+// each other, so not below about 1e-8, and the difference of two such values is either exact
+// in double or too far below a whole number for its rounding to reach it.
+int FieldShift(float pattern, float target) {
+    return static_cast<int>(static_cast<double>(pattern) - static_cast<double>(target));
+}
+
 std::uint8_t ClampChannel(int value) {
     return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
 }
@@ -209,10 +218,14 @@ void CorrectStampColours(const CxImage& target, CxImage& pattern, int a, int b) 
         target.Height() != pattern.Height())
         return;
     const int window = 2 * a + 1;
-    // Kept from call to call: the Stamp tool corrects at every pointer move.
-    thread_local std::array<PlaneValues, 3> planes;
-    thread_local std::array<FloatGrid, 3> targetFields;
-    thread_local std::array<FloatGrid, 3> patternFields;
+    // Kept from call to call: the Stamp tool corrects at every pointer move. Each is looked up
+    // once here: a thread_local costs a lookup at every use.
+    thread_local std::array<PlaneValues, 3> keptPlanes;
+    thread_local std::array<FloatGrid, 3> keptTargetFields;
+    thread_local std::array<FloatGrid, 3> keptPatternFields;
+    std::array<PlaneValues, 3>& planes = keptPlanes;
+    std::array<FloatGrid, 3>& targetFields = keptTargetFields;
+    std::array<FloatGrid, 3>& patternFields = keptPatternFields;
     MaskedPlanes(target, target, planes);
     MedianFields(planes, b, window, targetFields);
     MaskedPlanes(pattern, target, planes);
@@ -220,10 +233,8 @@ void CorrectStampColours(const CxImage& target, CxImage& pattern, int a, int b) 
 
     for (int y = 0; y < pattern.Height(); ++y) {
         for (int x = 0; x < pattern.Width(); ++x) {
-            // The difference in extended precision, truncated toward zero.
             auto shift = [&](int c) {
-                return static_cast<int>(static_cast<long double>(patternFields[c].At(y, x)) -
-                                        static_cast<long double>(targetFields[c].At(y, x)));
+                return FieldShift(patternFields[c].At(y, x), targetFields[c].At(y, x));
             };
             const int dr = shift(0), dg = shift(1), db = shift(2);
             if (dr == 0 && dg == 0 && db == 0)
