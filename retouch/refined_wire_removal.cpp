@@ -1,5 +1,7 @@
 #include "retouch/refined_wire_removal.h"
 
+#include "core/kth_value.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -209,8 +211,8 @@ std::optional<Texel> CoreColour(const WirePlanes& planes, const WireTrace& wire,
     }
     if (channels[0].empty())
         return std::nullopt;
-    return Texel{Median(std::move(channels[0])), Median(std::move(channels[1])),
-                 Median(std::move(channels[2])), Median(std::move(channels[3]))};
+    return Texel{UpperMedian(channels[0]), UpperMedian(channels[1]), UpperMedian(channels[2]),
+                 UpperMedian(channels[3])};
 }
 
 float ColourDistance(const Texel& a, const Texel& b) {
@@ -278,11 +280,7 @@ bool WireStroke::Strays(const WireTrace& wire, const PatchSite& site) const {
         const float across = seen.nx * line.nx + seen.ny * line.ny < 0.0f ? -1.0f : 1.0f;
         distances.push_back(across * ((seen.x - line.x) * line.nx + (seen.y - line.y) * line.ny));
     }
-    if (distances.size() < 3)
-        return false;
-    const auto middle = distances.begin() + static_cast<std::ptrdiff_t>(distances.size() / 2);
-    std::nth_element(distances.begin(), middle, distances.end());
-    return std::abs(*middle) > kStray;
+    return distances.size() >= 3 && std::abs(UpperMedian(distances)) > kStray;
 }
 
 void WireStroke::Remember(const WireTrace& wire, const PatchSite& site) {
@@ -369,9 +367,8 @@ void WireStroke::Settle(WireTrace& wire) {
         widths_.erase(widths_.begin());
     widths_.push_back(wire.left + wire.right);
     std::vector<float> widths = widths_;
-    const auto share = widths.begin() + static_cast<std::ptrdiff_t>(kWidthShare * widths.size());
-    std::nth_element(widths.begin(), share, widths.end());
-    const float change = 0.5f * (*share - widths_.back());
+    const auto share = static_cast<std::size_t>(kWidthShare * widths.size());
+    const float change = 0.5f * (KthValue(widths, share) - widths_.back());
     wire.left += change;
     wire.right += change;
 }

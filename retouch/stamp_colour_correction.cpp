@@ -1,5 +1,7 @@
 #include "retouch/stamp_colour_correction.h"
 
+#include "core/kth_value.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -35,8 +37,8 @@ PlaneValues ReadPlane(const CxImage& plane) {
     return values;
 }
 
-// The value at index n/2 of the sorted masked values of the square, so for an even count the
-// upper of the two middle values. Gray values are bytes, so a histogram does the selection.
+// The upper median of the masked values of the square. A lattice point is masked, so its
+// window counts at least itself.
 double WindowMedian(const PlaneValues& plane, int px, int py, int h) {
     std::array<int, 256> histogram{};
     int n = 0;
@@ -49,13 +51,7 @@ double WindowMedian(const PlaneValues& plane, int px, int py, int h) {
             }
         }
     }
-    int seen = 0;
-    for (int value = 0; value < 256; ++value) {
-        seen += histogram[value];
-        if (seen > n / 2)
-            return value;
-    }
-    return 0.0;
+    return KthInHistogram(histogram, static_cast<std::size_t>(n / 2));
 }
 
 struct LatticePoint {

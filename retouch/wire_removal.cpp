@@ -1,5 +1,6 @@
 #include "retouch/wire_removal.h"
 
+#include "core/kth_value.h"
 #include "retouch/patch.h"
 #include "retouch/pixel_buffer.h"
 #include "retouch/wire_detection.h"
@@ -281,20 +282,13 @@ int FillSweep(CxImage& image, PixelBuffer& colours, Mask& mask, KnownColumnSums&
     return static_cast<int>(fills.size());
 }
 
-// The value at index n/2 of the sorted values, so for an even count the upper middle one.
-// Gradients are small non-negative integers: counting them finds it.
-int UpperMedian(const std::vector<std::int16_t>& values) {
-    const int largest = *std::max_element(values.begin(), values.end());
+// The upper median of the gradients, small non-negative integers: counting them finds it.
+int MedianGradient(const std::vector<std::int16_t>& gradients) {
+    const int largest = *std::max_element(gradients.begin(), gradients.end());
     std::vector<int> counts(static_cast<std::size_t>(largest) + 1, 0);
-    for (const std::int16_t value : values)
+    for (const std::int16_t value : gradients)
         ++counts[value];
-    std::size_t seen = 0;
-    for (int value = 0; value <= largest; ++value) {
-        seen += counts[value];
-        if (seen > values.size() / 2)
-            return value;
-    }
-    return largest;
+    return KthInHistogram(counts, gradients.size() / 2);
 }
 
 std::uint8_t ClampChannel(int value) {
@@ -335,7 +329,7 @@ bool Detect(const CxImage& image, int window, int border, Detection& detection, 
             discGradients.push_back(gradient.At(y, x));
     if (discGradients.empty())
         return false;
-    const int median = UpperMedian(discGradients);
+    const int median = MedianGradient(discGradients);
 
     std::vector<PatchPixel> dark;
     Mask& mask = detection.mask;

@@ -1,5 +1,6 @@
 #include "retouch/wire_trace.h"
 
+#include "core/kth_value.h"
 #include "retouch/pixel_buffer.h"
 
 #include <algorithm>
@@ -105,21 +106,18 @@ Valleys FindValleys(const WirePlanes& planes) {
 float DepthQuantile(const Valleys& valleys, const PatchBox& inside, float q) {
     // Most depths share a few low levels: four tallies taken in turn keep the increments of
     // one level from waiting on each other.
-    std::array<std::array<int, 256>, 4> counts{};
+    std::array<std::array<int, 256>, 4> tallies{};
     std::size_t cells = 0;
     for (int y = inside.bottom; y <= inside.top; ++y) {
         const float* row = valleys.strength.data() + static_cast<std::size_t>(y) * valleys.side;
         for (int x = inside.left; x <= inside.right; ++x, ++cells)
-            ++counts[cells % 4][static_cast<std::size_t>(std::min(row[x], 255.0f))];
+            ++tallies[cells % 4][static_cast<std::size_t>(std::min(row[x], 255.0f))];
     }
-    const std::size_t wanted = static_cast<std::size_t>(q * cells);
-    std::size_t seen = 0;
-    for (int level = 0; level < 256; ++level) {
-        seen += counts[0][level] + counts[1][level] + counts[2][level] + counts[3][level];
-        if (seen > wanted)
-            return static_cast<float>(level);
-    }
-    return 255.0f;
+    std::array<int, 256> counts;
+    for (int level = 0; level < 256; ++level)
+        counts[level] =
+            tallies[0][level] + tallies[1][level] + tallies[2][level] + tallies[3][level];
+    return static_cast<float>(KthInHistogram(counts, static_cast<std::size_t>(q * cells)));
 }
 
 // The angle index of a normal, 0..kAngles-1.
@@ -337,7 +335,7 @@ float MeasureGrain(const WirePlanes& planes, const WireFrame& frame, int length,
         }
     }
     // For white grain the median of |second difference| is 0.6745 sqrt(6) sigma.
-    return Median(std::move(grain)) / 1.652f;
+    return UpperMedian(grain) / 1.652f;
 }
 
 // The wire's edges, where the mean cross profile's dip below the straight background through
@@ -432,7 +430,7 @@ std::optional<WireTrace> FollowLine(const WirePlanes& planes, const WireLine& li
     // A run shorter than the profile is wide says nothing of a line.
     if (steps <= 2 * kAcross || centres.size() < showing * steps)
         return std::nullopt;
-    const float typical = Median(depths);
+    const float typical = UpperMedian(depths); // reorders them, which the count below ignores
     int steady = 0;
     for (const float d : depths)
         steady += d > 0.5f * typical && d < 2.0f * typical;
@@ -533,14 +531,6 @@ bool Searchable(const WirePlanes& planes, int discRadius) {
 }
 
 } // namespace
-
-float Median(std::vector<float> values) {
-    if (values.empty())
-        return 0.0f;
-    const auto middle = values.begin() + values.size() / 2;
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
 
 WirePlanes ReadWirePlanes(const CxImage& patch, PatchBox inside) {
     WirePlanes planes;

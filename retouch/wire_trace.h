@@ -93,9 +93,6 @@ private:
     }
 };
 
-// The middle one of `values` (the upper of an even count); 0 when there are none.
-float Median(std::vector<float> values);
-
 // `inside` is clipped to the patch.
 WirePlanes ReadWirePlanes(const CxImage& patch, PatchBox inside = {});
 
