@@ -1,9 +1,19 @@
 #include "retouch/wire_detection.h"
 
+#include "core/kth_value.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+// A pixel is dark at least this many gray levels below its local mean.
+constexpr int kDarkOffset = -4;
+// The dark pixels grow along strong edges this many times.
+constexpr int kGrowthPasses = 3;
+
+constexpr int kNeighbours[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                   {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
 
 // The column parts of the Sobel kernels for columns first..last of a row, per channel: smooth
 // is below + 2 centre + above, rise is above - below. The restrict qualifiers promise that the
@@ -22,7 +32,85 @@ void ColumnParts(const Rgba* __restrict below, const Rgba* __restrict centre,
     }
 }
 
+// Inside means sqrt(dx^2 + dy^2) <= radius, which for integers is dx^2 + dy^2 <= radius^2.
+std::vector<DiscRow> DiscOf(int width, int height, int radius) {
+    std::vector<DiscRow> disc(height);
+    const int cx = width / 2;
+    const int cy = height / 2;
+    for (int y = 0; y < height && radius >= 0; ++y) {
+        const int room = radius * radius - (y - cy) * (y - cy);
+        if (room < 0)
+            continue;
+        int half = static_cast<int>(std::sqrt(double(room)));
+        while (half * half > room)
+            --half;
+        while ((half + 1) * (half + 1) <= room)
+            ++half;
+        disc[y] = {std::max(cx - half, 0), std::min(cx + half, width - 1)};
+    }
+    return disc;
+}
+
+// The gray a pixel set to `colour` reads back as: palette images keep the nearest entry.
+int StoredGray(const CxImage& image, Rgba colour) {
+    if (!image.IsPalette())
+        return GrayOf(colour);
+    CxImage probe;
+    probe.Create(1, 1, image.BitsPerPixel());
+    probe.CopyPalette(image);
+    probe.SetPixel(0, 0, colour);
+    return probe.PixelGray(0, 0);
+}
+
+// Pixels at least 4 gray levels darker than their local mean: those an adaptive threshold
+// with offset -4 turns black, read back as gray below 128. Their indices, in row order, go to
+// `dark`.
+WireMask DarkPixels(const CxImage& image, const PixelBuffer& colours, int window,
+                    std::vector<PatchPixel>& dark) {
+    const int width = colours.width;
+    const int height = colours.height;
+    const std::size_t count = colours.colours.size();
+    std::vector<std::uint8_t> grays(count);
+    const Rgba* pixel = colours.colours.data();
+    std::uint8_t* gray = grays.data();
+    for (std::size_t i = 0; i < count; ++i)
+        gray[i] = GrayOf(pixel[i]);
+    FloatGrid means;
+    BoxMean(grays, width, height, window, means);
+    auto markOf = [&](Rgba colour) {
+        return StoredGray(image, colour) >= 128 ? WireMark::Known : WireMark::Wire;
+    };
+    const WireMark blackMark = markOf({0, 0, 0, 255});
+    const WireMark whiteMark = markOf({255, 255, 255, 255});
+    WireMask mask{width, height, std::vector<WireMark>(count)};
+    WireMark* mark = mask.marks.data();
+    const float* mean = means.cells.data();
+    for (std::size_t i = 0; i < count; ++i)
+        mark[i] = ThresholdBlackens(mean[i], gray[i], kDarkOffset) ? blackMark : whiteMark;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (mark[static_cast<std::size_t>(y) * width + x] == WireMark::Wire)
+                dark.push_back({x, y});
+    return mask;
+}
+
+// The upper median of the gradients, small non-negative integers: counting them finds it.
+int MedianGradient(const std::vector<std::int16_t>& gradients) {
+    const int largest = *std::max_element(gradients.begin(), gradients.end());
+    std::vector<int> counts(static_cast<std::size_t>(largest) + 1, 0);
+    for (const std::int16_t value : gradients)
+        ++counts[value];
+    return KthInHistogram(counts, gradients.size() / 2);
+}
+
 } // namespace
+
+bool WireMask::AnyNeighbourIs(int x, int y, WireMark mark) const {
+    for (const auto& d : kNeighbours)
+        if (At(x + d[0], y + d[1]) == mark)
+            return true;
+    return false;
+}
 
 void ColourGradient(const CxImage& image, GradientGrid& grid) {
     ColourGradient(ReadPixels(image), grid, 0, 0, image.Width() - 1, image.Height() - 1);
@@ -117,4 +205,81 @@ void AdaptiveThreshold(CxImage& image, int window, int offset) {
             image.SetPixel(x, y, isBlack ? black : white);
         }
     }
+}
+
+bool MarkDarkPixels(const CxImage& image, int window, int border, WireDetection& detection) {
+    const int width = image.Width();
+    const int height = image.Height();
+    if (!image.HasPixels() || width == 0 || height == 0)
+        return false;
+
+    const int radius = width / 2 - std::max(window / 2, border);
+    detection.disc = DiscOf(width, height, radius);
+
+    PixelBuffer& colours = detection.colours;
+    colours = ReadPixels(image);
+    // Growth can reach the disc only from two pixels beyond it: the gradient is needed no
+    // farther out.
+    const int reach = std::max(radius, 0) + kGrowthPasses - 1;
+    ColourGradient(colours, detection.gradient, width / 2 - reach, height / 2 - reach,
+                   width / 2 + reach, height / 2 + reach);
+    std::vector<std::int16_t> discGradients;
+    for (int y = 0; y < height; ++y)
+        for (int x = detection.disc[y].first; x <= detection.disc[y].last; ++x)
+            discGradients.push_back(detection.gradient.At(y, x));
+    if (discGradients.empty())
+        return false;
+    detection.medianGradient = MedianGradient(discGradients);
+
+    detection.dark.clear();
+    detection.mask = DarkPixels(image, colours, window, detection.dark);
+    return true;
+}
+
+void GrowAlongEdges(WireDetection& detection) {
+    // A pixel next to a wire pixel joins the wire when its edge is stronger than the median.
+    // Each pass reads the mask as it began, so a pixel joining in one pass lets its neighbours
+    // join only in the next. A pixel that failed to join next to an older wire pixel fails
+    // again (the test depends on the pixel alone), so each pass need only look around the
+    // pixels that joined in the one before, starting from the dark pixels.
+    WireMask& mask = detection.mask;
+    const GradientGrid& gradient = detection.gradient;
+    std::vector<PatchPixel> joined = std::move(detection.dark);
+    for (int pass = 0; pass < kGrowthPasses; ++pass) {
+        std::vector<PatchPixel> joining;
+        for (const auto [x, y] : joined) {
+            for (const auto& d : kNeighbours) {
+                const int nx = x + d[0];
+                const int ny = y + d[1];
+                if (nx >= 1 && nx <= mask.width - 2 && ny >= 1 && ny <= mask.height - 2 &&
+                    mask.At(nx, ny) != WireMark::Wire &&
+                    gradient.At(ny, nx) > detection.medianGradient) {
+                    mask.At(nx, ny) = WireMark::Wire;
+                    joining.push_back({nx, ny});
+                }
+            }
+        }
+        joined = std::move(joining);
+    }
+
+    // M0, the pixels that get jitter: the wire pixels of the disc; the rest of the patch is
+    // neither filled nor used.
+    detection.wire.clear();
+    for (int y = 0; y < mask.height; ++y) {
+        const DiscRow& row = detection.disc[y];
+        WireMark* marks = &mask.At(0, y);
+        std::fill(marks, marks + row.first, WireMark::OutsideDisc);
+        std::fill(marks + row.last + 1, marks + mask.width, WireMark::OutsideDisc);
+        for (int x = row.first; x <= row.last; ++x)
+            if (marks[x] == WireMark::Wire)
+                detection.wire.push_back({x, y});
+    }
+}
+
+std::vector<PatchPixel> FindWire(const CxImage& image, int window, int border) {
+    WireDetection detection;
+    if (!MarkDarkPixels(image, window, border, detection))
+        return {};
+    GrowAlongEdges(detection);
+    return std::move(detection.wire);
 }
