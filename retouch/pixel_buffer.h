@@ -17,8 +17,8 @@ struct PixelBuffer {
     const Rgba& At(int x, int y) const { return colours[static_cast<std::size_t>(y) * width + x]; }
 };
 
-inline PixelBuffer ReadPixels(const CxImage& image) {
-    PixelBuffer buffer;
+// Reads the image into `buffer`, in the memory it already has when that is enough.
+inline void ReadPixels(const CxImage& image, PixelBuffer& buffer) {
     buffer.width = image.Width();
     buffer.height = image.Height();
     buffer.colours.resize(static_cast<std::size_t>(buffer.width) * buffer.height);
@@ -36,7 +36,6 @@ inline PixelBuffer ReadPixels(const CxImage& image) {
                 out[x] = {row[3 * x + 2], row[3 * x + 1], row[3 * x], 255};
         }
     }
-    return buffer;
 }
 
 // The gray value of PixelGray: (306 red + 601 green + 117 blue) >> 10.

@@ -32,9 +32,10 @@ void ColumnParts(const Rgba* __restrict below, const Rgba* __restrict centre,
     }
 }
 
-// Inside means sqrt(dx^2 + dy^2) <= radius, which for integers is dx^2 + dy^2 <= radius^2.
-std::vector<DiscRow> DiscOf(int width, int height, int radius) {
-    std::vector<DiscRow> disc(height);
+// The disc of `radius` around the patch's centre, into `disc`. Inside means
+// sqrt(dx^2 + dy^2) <= radius, which for integers is dx^2 + dy^2 <= radius^2.
+void DiscOf(int width, int height, int radius, std::vector<DiscRow>& disc) {
+    disc.assign(height, DiscRow{});
     const int cx = width / 2;
     const int cy = height / 2;
     for (int y = 0; y < height && radius >= 0; ++y) {
@@ -48,7 +49,6 @@ std::vector<DiscRow> DiscOf(int width, int height, int radius) {
             ++half;
         disc[y] = {std::max(cx - half, 0), std::min(cx + half, width - 1)};
     }
-    return disc;
 }
 
 // The gray a pixel set to `colour` reads back as: palette images keep the nearest entry.
@@ -62,42 +62,52 @@ int StoredGray(const CxImage& image, Rgba colour) {
     return probe.PixelGray(0, 0);
 }
 
-// Pixels at least 4 gray levels darker than their local mean: those an adaptive threshold
-// with offset -4 turns black, read back as gray below 128. Their indices, in row order, go to
-// `dark`.
-WireMask DarkPixels(const CxImage& image, const PixelBuffer& colours, int window,
-                    std::vector<PatchPixel>& dark) {
+// Marks the pixels at least 4 gray levels darker than their local mean (those an adaptive
+// threshold with offset -4 turns black, read back as gray below 128) within `reach` of the
+// centre across and along, and lists them in row order. The rest of the patch is marked
+// OutsideDisc: three growth passes carry no mark from farther out into the disc.
+void MarkDark(const CxImage& image, int window, int reach, WireDetection& detection) {
+    const PixelBuffer& colours = detection.colours;
     const int width = colours.width;
     const int height = colours.height;
     const std::size_t count = colours.colours.size();
-    std::vector<std::uint8_t> grays(count);
+    detection.grays.resize(count);
     const Rgba* pixel = colours.colours.data();
-    std::uint8_t* gray = grays.data();
+    std::uint8_t* gray = detection.grays.data();
     for (std::size_t i = 0; i < count; ++i)
         gray[i] = GrayOf(pixel[i]);
-    FloatGrid means;
-    BoxMean(grays, width, height, window, means);
+    BoxMean(detection.grays, width, height, window, detection.means);
+
     auto markOf = [&](Rgba colour) {
         return StoredGray(image, colour) >= 128 ? WireMark::Known : WireMark::Wire;
     };
     const WireMark blackMark = markOf({0, 0, 0, 255});
     const WireMark whiteMark = markOf({255, 255, 255, 255});
-    WireMask mask{width, height, std::vector<WireMark>(count)};
-    WireMark* mark = mask.marks.data();
-    const float* mean = means.cells.data();
-    for (std::size_t i = 0; i < count; ++i)
-        mark[i] = ThresholdBlackens(mean[i], gray[i], kDarkOffset) ? blackMark : whiteMark;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (mark[static_cast<std::size_t>(y) * width + x] == WireMark::Wire)
-                dark.push_back({x, y});
-    return mask;
+    WireMask& mask = detection.mask;
+    mask.width = width;
+    mask.height = height;
+    mask.marks.assign(count, WireMark::OutsideDisc);
+    detection.dark.clear();
+    const int left = std::max(width / 2 - reach, 0);
+    const int right = std::min(width / 2 + reach, width - 1);
+    const int top = std::min(height / 2 + reach, height - 1);
+    for (int y = std::max(height / 2 - reach, 0); y <= top; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * width;
+        const float* mean = detection.means.cells.data() + row;
+        WireMark* mark = mask.marks.data() + row;
+        for (int x = left; x <= right; ++x)
+            mark[x] =
+                ThresholdBlackens(mean[x], gray[row + x], kDarkOffset) ? blackMark : whiteMark;
+        for (int x = left; x <= right; ++x)
+            if (mark[x] == WireMark::Wire)
+                detection.dark.push_back({x, y});
+    }
 }
 
 // The upper median of the gradients, small non-negative integers: counting them finds it.
-int MedianGradient(const std::vector<std::int16_t>& gradients) {
+int MedianGradient(const std::vector<std::int16_t>& gradients, std::vector<int>& counts) {
     const int largest = *std::max_element(gradients.begin(), gradients.end());
-    std::vector<int> counts(static_cast<std::size_t>(largest) + 1, 0);
+    counts.assign(static_cast<std::size_t>(largest) + 1, 0);
     for (const std::int16_t value : gradients)
         ++counts[value];
     return KthInHistogram(counts, gradients.size() / 2);
@@ -113,7 +123,9 @@ bool WireMask::AnyNeighbourIs(int x, int y, WireMark mark) const {
 }
 
 void ColourGradient(const CxImage& image, GradientGrid& grid) {
-    ColourGradient(ReadPixels(image), grid, 0, 0, image.Width() - 1, image.Height() - 1);
+    PixelBuffer colours;
+    ReadPixels(image, colours);
+    ColourGradient(colours, grid, 0, 0, image.Width() - 1, image.Height() - 1);
 }
 
 void ColourGradient(const PixelBuffer& colours, GradientGrid& grid, int left, int bottom, int right,
@@ -132,7 +144,10 @@ void ColourGradient(const PixelBuffer& colours, GradientGrid& grid, int left, in
 
     // The Sobel kernels split into the column parts and a row part: gx = smooth(x+1) -
     // smooth(x-1) and gy = rise(x-1) + 2 rise(x) + rise(x+1). Same integers, fewer reads.
-    std::vector<int> planes(6 * static_cast<std::size_t>(width));
+    // Kept from call to call, as the detection's own memory is.
+    thread_local std::vector<int> keptPlanes;
+    std::vector<int>& planes = keptPlanes;
+    planes.resize(6 * static_cast<std::size_t>(width));
     int* smooth[3] = {planes.data(), planes.data() + width, planes.data() + 2 * width};
     int* rise[3] = {planes.data() + 3 * width, planes.data() + 4 * width,
                     planes.data() + 5 * width};
@@ -168,7 +183,10 @@ void BoxMean(const std::vector<std::uint8_t>& grays, int width, int height, int 
     // and a column of zeros in front stand for the terms left of and below the picture, which
     // count as 0: the sums come out the same, without a test per term.
     const std::size_t stride = static_cast<std::size_t>(width) + 1;
-    std::vector<float> table(stride * (height + 1), 0.0f);
+    // Kept from call to call, as the detection's own memory is.
+    thread_local std::vector<float> keptTable;
+    std::vector<float>& table = keptTable;
+    table.assign(stride * (height + 1), 0.0f);
     auto sat = [&](int x, int y) { return table.data() + (y + 1) * stride + (x + 1); };
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* gray = grays.data() + static_cast<std::size_t>(y) * width;
@@ -214,25 +232,25 @@ bool MarkDarkPixels(const CxImage& image, int window, int border, WireDetection&
         return false;
 
     const int radius = width / 2 - std::max(window / 2, border);
-    detection.disc = DiscOf(width, height, radius);
+    DiscOf(width, height, radius, detection.disc);
 
-    PixelBuffer& colours = detection.colours;
-    colours = ReadPixels(image);
+    ReadPixels(image, detection.colours);
     // Growth can reach the disc only from two pixels beyond it: the gradient is needed no
     // farther out.
     const int reach = std::max(radius, 0) + kGrowthPasses - 1;
-    ColourGradient(colours, detection.gradient, width / 2 - reach, height / 2 - reach,
+    GradientGrid& gradient = detection.gradient;
+    ColourGradient(detection.colours, gradient, width / 2 - reach, height / 2 - reach,
                    width / 2 + reach, height / 2 + reach);
-    std::vector<std::int16_t> discGradients;
+    std::vector<std::int16_t>& discGradients = detection.discGradients;
+    discGradients.clear();
     for (int y = 0; y < height; ++y)
         for (int x = detection.disc[y].first; x <= detection.disc[y].last; ++x)
-            discGradients.push_back(detection.gradient.At(y, x));
+            discGradients.push_back(gradient.At(y, x));
     if (discGradients.empty())
         return false;
-    detection.medianGradient = MedianGradient(discGradients);
+    detection.medianGradient = MedianGradient(discGradients, detection.gradientCounts);
 
-    detection.dark.clear();
-    detection.mask = DarkPixels(image, colours, window, detection.dark);
+    MarkDark(image, window, radius + kGrowthPasses, detection);
     return true;
 }
 
@@ -244,9 +262,10 @@ void GrowAlongEdges(WireDetection& detection) {
     // pixels that joined in the one before, starting from the dark pixels.
     WireMask& mask = detection.mask;
     const GradientGrid& gradient = detection.gradient;
-    std::vector<PatchPixel> joined = std::move(detection.dark);
+    std::vector<PatchPixel>& joined = detection.dark;
+    std::vector<PatchPixel>& joining = detection.joining;
     for (int pass = 0; pass < kGrowthPasses; ++pass) {
-        std::vector<PatchPixel> joining;
+        joining.clear();
         for (const auto [x, y] : joined) {
             for (const auto& d : kNeighbours) {
                 const int nx = x + d[0];
@@ -259,7 +278,7 @@ void GrowAlongEdges(WireDetection& detection) {
                 }
             }
         }
-        joined = std::move(joining);
+        std::swap(joined, joining);
     }
 
     // M0, the pixels that get jitter: the wire pixels of the disc; the rest of the patch is

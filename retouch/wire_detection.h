@@ -72,7 +72,9 @@ struct DiscRow {
     int last = -1;
 };
 
-// The detection of a patch in two stages, and what it leaves for the fill.
+// The detection of a patch in two stages, what it leaves for the fill, and the memory it works
+// in: a stroke's patches are all of one size, so one detection kept for them all takes its
+// memory once (fresh memory costs page faults).
 struct WireDetection {
     PixelBuffer colours; // the patch's
     // After the second stage: the disc's pixels marked Wire or Known, OutsideDisc beyond it.
@@ -84,6 +86,13 @@ struct WireDetection {
     GradientGrid gradient;
     int medianGradient = 0;
     std::vector<PatchPixel> dark;
+
+    // Within the stages.
+    std::vector<std::uint8_t> grays;
+    FloatGrid means;
+    std::vector<std::int16_t> discGradients;
+    std::vector<int> gradientCounts;
+    std::vector<PatchPixel> joining;
 };
 
 // The first stage: on the disc of radius W/2 - max(window/2, border) around the patch's

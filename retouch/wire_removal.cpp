@@ -38,9 +38,11 @@ void AppendSeconds(std::string* timing, const char* format, long milliseconds) {
 // is kept: the windows of the waiting pixels read nothing else.
 class KnownColumnSums {
 public:
-    KnownColumnSums(const WireMask& mask, const PixelBuffer& colours, int border,
-                    const std::vector<PatchPixel>& waiting)
-        : border_(border) {
+    // Starts over for a patch, in the memory of the patches before.
+    void Start(const WireMask& mask, const PixelBuffer& colours, int border,
+               const std::vector<PatchPixel>& waiting) {
+        border_ = border;
+        left_ = width_ = bottom_ = height_ = 0;
         if (waiting.empty())
             return;
         int left = mask.width, right = -1, bottom = mask.height, top = -1;
@@ -57,10 +59,10 @@ public:
         height_ = top - bottom + 1;
         sums_.resize(static_cast<std::size_t>(width_) * height_);
 
-        std::vector<Sums> running(width_);
+        running_.assign(width_, Sums{});
         auto addRow = [&](int row, int sign) {
             AddKnownRow(mask.marks.data() + static_cast<std::size_t>(row) * mask.width + left_,
-                        &colours.At(left_, row), width_, sign, running.data());
+                        &colours.At(left_, row), width_, sign, running_.data());
         };
         for (int row = bottom - border; row <= bottom + border; ++row)
             addRow(row, 1);
@@ -69,7 +71,7 @@ public:
                 addRow(row + border, 1);
                 addRow(row - border - 1, -1);
             }
-            std::copy(running.begin(), running.end(), sums_.begin() + Index(left_, row));
+            std::copy(running_.begin(), running_.end(), sums_.begin() + Index(left_, row));
         }
     }
 
@@ -122,51 +124,59 @@ private:
         return static_cast<std::size_t>(y - bottom_) * width_ + (x - left_);
     }
 
-    int border_;
+    int border_ = 0;
     int left_ = 0;
     int width_ = 0;
     int bottom_ = 0;
     int height_ = 0;
     std::vector<Sums> sums_;
+    std::vector<Sums> running_; // while starting: one row's sums
+};
+
+// The fill's state and memory, kept from patch to patch like the detection's.
+struct WireFill {
+    struct Fill {
+        PatchPixel at;
+        Rgba colour;
+    };
+    KnownColumnSums known;
+    std::vector<PatchPixel> waiting;
+    std::vector<PatchPixel> stillWaiting;
+    std::vector<Fill> fills;
 };
 
 // One sweep over the wire pixels still waiting: every one touching a known pixel takes the
 // mean of the known pixels of its window, when there are more than `border` of them. All
 // reads see the patch and mask as the sweep began; the fills land together at its end.
-// Returns the count filled and leaves the rest in `waiting`.
-int FillSweep(CxImage& image, PixelBuffer& colours, WireMask& mask, KnownColumnSums& known,
-              int border, std::vector<PatchPixel>& waiting) {
-    struct Fill {
-        PatchPixel at;
-        Rgba colour;
-    };
-    std::vector<Fill> fills;
-    std::vector<PatchPixel> stillWaiting;
-    for (const PatchPixel point : waiting) {
+// Returns the count filled and leaves the rest waiting.
+int FillSweep(CxImage& image, PixelBuffer& colours, WireMask& mask, int border, WireFill& fill) {
+    fill.fills.clear();
+    fill.stillWaiting.clear();
+    for (const PatchPixel point : fill.waiting) {
         const auto [x, y] = point;
         if (!mask.AnyNeighbourIs(x, y, WireMark::Known)) {
-            stillWaiting.push_back(point);
+            fill.stillWaiting.push_back(point);
             continue;
         }
         int red, green, blue, n;
-        known.Window(x, y, red, green, blue, n);
+        fill.known.Window(x, y, red, green, blue, n);
         if (n <= border) {
-            stillWaiting.push_back(point);
+            fill.stillWaiting.push_back(point);
             continue;
         }
         // trunc(sum / n + 0.5) in double precision; the value is never negative.
         auto mean = [n](int sum) { return static_cast<std::uint8_t>(double(sum) / n + 0.5); };
-        fills.push_back({point, {mean(red), mean(green), mean(blue), 255}});
+        fill.fills.push_back({point, {mean(red), mean(green), mean(blue), 255}});
     }
-    for (const Fill& fill : fills) {
-        const auto [x, y] = fill.at;
-        image.SetPixel(x, y, fill.colour);
+    for (const WireFill::Fill& filled : fill.fills) {
+        const auto [x, y] = filled.at;
+        image.SetPixel(x, y, filled.colour);
         colours.At(x, y) = image.PixelColor(x, y); // palette images store the nearest
         mask.At(x, y) = WireMark::Known;
-        known.Add(x, y, colours.At(x, y));
+        fill.known.Add(x, y, colours.At(x, y));
     }
-    waiting = std::move(stillWaiting);
-    return static_cast<int>(fills.size());
+    std::swap(fill.waiting, fill.stillWaiting);
+    return static_cast<int>(fill.fills.size());
 }
 
 std::uint8_t ClampChannel(int value) {
@@ -178,7 +188,12 @@ std::uint8_t ClampChannel(int value) {
 bool RemoveWire(CxImage& image, WireMode mode, int window, int border, std::string* timing,
                 WireJitterRandom& random) {
     const long start = ClockMilliseconds(timing);
-    WireDetection detection;
+    // Kept from call to call: the Wire tool removes at every pointer position. Each is looked
+    // up once here: a thread_local costs a lookup at every use.
+    thread_local WireDetection keptDetection;
+    thread_local WireFill keptFill;
+    WireDetection& detection = keptDetection;
+    WireFill& fill = keptFill;
     if (!MarkDarkPixels(image, window, border, detection))
         return false;
     const long firstStageEnd = ClockMilliseconds(timing);
@@ -197,14 +212,14 @@ bool RemoveWire(CxImage& image, WireMode mode, int window, int border, std::stri
     }
 
     // Only pixels at least `border` from the edges can be filled.
-    std::vector<PatchPixel> waiting;
+    fill.waiting.clear();
     for (const PatchPixel point : wire) {
         const auto [x, y] = point;
         if (x >= border && x <= width - border - 1 && y >= border && y <= height - border - 1)
-            waiting.push_back(point);
+            fill.waiting.push_back(point);
     }
-    KnownColumnSums known(mask, colours, border, waiting);
-    while (FillSweep(image, colours, mask, known, border, waiting) > 0) {
+    fill.known.Start(mask, colours, border, fill.waiting);
+    while (FillSweep(image, colours, mask, border, fill) > 0) {
     }
 
     std::uniform_int_distribution<int> jitter(-2, 2);

@@ -538,7 +538,9 @@ WirePlanes ReadWirePlanes(const CxImage& patch, PatchBox inside) {
     const int last = planes.side - 1;
     planes.inside = {std::clamp(inside.left, 0, last), std::clamp(inside.bottom, 0, last),
                      std::clamp(inside.right, 0, last), std::clamp(inside.top, 0, last)};
-    planes.colours = ReadPixels(patch).colours;
+    PixelBuffer read;
+    ReadPixels(patch, read);
+    planes.colours = std::move(read.colours);
     planes.values.resize(planes.colours.size());
     for (std::size_t i = 0; i < planes.colours.size(); ++i) {
         const Rgba c = planes.colours[i];
