@@ -3,7 +3,9 @@
 #include "core/kth_value.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -17,11 +19,13 @@ constexpr int kNeighbours[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
 
 // The column parts of the Sobel kernels for columns first..last of a row, per channel: smooth
 // is below + 2 centre + above, rise is above - below. The restrict qualifiers promise that the
-// six planes overlap neither each other nor the colours, which lets the loop be vectorized.
-void ColumnParts(const Rgba* __restrict below, const Rgba* __restrict centre,
-                 const Rgba* __restrict above, int first, int last, int* __restrict smoothRed,
-                 int* __restrict smoothGreen, int* __restrict smoothBlue, int* __restrict riseRed,
-                 int* __restrict riseGreen, int* __restrict riseBlue) {
+// six planes overlap neither each other nor the colours, which lets the loop be vectorized;
+// inlined into GradientRow's copies, it is vectorized as each of them is.
+[[gnu::always_inline]] inline void
+ColumnParts(const Rgba* __restrict below, const Rgba* __restrict centre,
+            const Rgba* __restrict above, int first, int last, int* __restrict smoothRed,
+            int* __restrict smoothGreen, int* __restrict smoothBlue, int* __restrict riseRed,
+            int* __restrict riseGreen, int* __restrict riseBlue) {
     for (int x = first; x <= last; ++x) {
         smoothRed[x] = below[x].red + 2 * centre[x].red + above[x].red;
         smoothGreen[x] = below[x].green + 2 * centre[x].green + above[x].green;
@@ -29,6 +33,48 @@ void ColumnParts(const Rgba* __restrict below, const Rgba* __restrict centre,
         riseRed[x] = above[x].red - below[x].red;
         riseGreen[x] = above[x].green - below[x].green;
         riseBlue[x] = above[x].blue - below[x].blue;
+    }
+}
+
+// The magnitude for columns left..right of the row `centre`, between the rows `below` and
+// `above`, into `out`; `parts` holds six rows of `width` for the column parts. The Sobel
+// kernels split into the column parts and a row part: gx = smooth(x+1) - smooth(x-1) and
+// gy = rise(x-1) + 2 rise(x) + rise(x+1). Same integers, fewer reads. Kept apart so that the
+// loops are vectorized, twice as wide where the processor has AVX2.
+__attribute__((target_clones("avx2", "default"))) void
+GradientRow(const Rgba* below, const Rgba* centre, const Rgba* above, int left, int right,
+            int width, int* parts, std::int16_t* __restrict out) {
+    int* smooth[3] = {parts, parts + width, parts + 2 * width};
+    int* rise[3] = {parts + 3 * width, parts + 4 * width, parts + 5 * width};
+    ColumnParts(below, centre, above, left - 1, right + 1, smooth[0], smooth[1], smooth[2], rise[0],
+                rise[1], rise[2]);
+    for (int x = left; x <= right; ++x) {
+        auto squares = [&](int k) {
+            const int gx = smooth[k][x + 1] - smooth[k][x - 1];
+            const int gy = rise[k][x - 1] + 2 * rise[k][x] + rise[k][x + 1];
+            return gx * gx + gy * gy;
+        };
+        const int sum = squares(0) + squares(1) + squares(2);
+        out[x] = static_cast<std::int16_t>(std::sqrt(double(sum)) + 0.5); // truncated
+    }
+}
+
+// Rows of a summed-area table from `rows` rows of gray values, the first of them at `table`,
+// the row below it already summed. Each row's running sum waits on its own last addition;
+// several rows at a time keep as many such chains going at once. Each cell gets the same
+// additions in the same order as row by row.
+constexpr int kTableRows = 4;
+template <int rows>
+void SumRows(const std::uint8_t* grays, int width, std::size_t stride, float* table) {
+    std::array<float, rows> running{};
+    for (int x = 0; x < width; ++x) {
+        float below = (table - stride)[x];
+        // Unrolled (kTableRows times at most), so that the running sums stay in registers.
+#pragma GCC unroll 4
+        for (int i = 0; i < rows; ++i) {
+            running[i] += static_cast<float>(grays[static_cast<std::size_t>(i) * width + x]);
+            below = table[i * stride + x] = below + running[i];
+        }
     }
 }
 
@@ -49,6 +95,14 @@ void DiscOf(int width, int height, int radius, std::vector<DiscRow>& disc) {
             ++half;
         disc[y] = {std::max(cx - half, 0), std::min(cx + half, width - 1)};
     }
+}
+
+// The gray values of `count` colours: kept apart so that the loop is vectorized, twice as
+// wide where the processor has AVX2.
+__attribute__((target_clones("avx2", "default"))) void
+GraysOf(const Rgba* __restrict colours, std::size_t count, std::uint8_t* __restrict grays) {
+    for (std::size_t i = 0; i < count; ++i)
+        grays[i] = GrayOf(colours[i]);
 }
 
 // The gray a pixel set to `colour` reads back as: palette images keep the nearest entry.
@@ -72,10 +126,8 @@ void MarkDark(const CxImage& image, int window, int reach, WireDetection& detect
     const int height = colours.height;
     const std::size_t count = colours.colours.size();
     detection.grays.resize(count);
-    const Rgba* pixel = colours.colours.data();
-    std::uint8_t* gray = detection.grays.data();
-    for (std::size_t i = 0; i < count; ++i)
-        gray[i] = GrayOf(pixel[i]);
+    const std::uint8_t* gray = detection.grays.data();
+    GraysOf(colours.colours.data(), count, detection.grays.data());
     BoxMean(detection.grays, width, height, window, detection.means);
 
     auto markOf = [&](Rgba colour) {
@@ -104,13 +156,24 @@ void MarkDark(const CxImage& image, int window, int reach, WireDetection& detect
     }
 }
 
-// The upper median of the gradients, small non-negative integers: counting them finds it.
-int MedianGradient(const std::vector<std::int16_t>& gradients, std::vector<int>& counts) {
-    const int largest = *std::max_element(gradients.begin(), gradients.end());
+// The upper median of the disc's gradients, small non-negative integers: counting them finds
+// it. None for an empty disc.
+std::optional<int> MedianGradient(const GradientGrid& gradient, const std::vector<DiscRow>& disc,
+                                  std::vector<int>& counts) {
+    int largest = -1;
+    std::size_t count = 0;
+    for (int y = 0; y < gradient.rows; ++y) {
+        for (int x = disc[y].first; x <= disc[y].last; ++x)
+            largest = std::max(largest, static_cast<int>(gradient.At(y, x)));
+        count += static_cast<std::size_t>(std::max(disc[y].last - disc[y].first + 1, 0));
+    }
+    if (count == 0)
+        return std::nullopt;
     counts.assign(static_cast<std::size_t>(largest) + 1, 0);
-    for (const std::int16_t value : gradients)
-        ++counts[value];
-    return KthInHistogram(counts, gradients.size() / 2);
+    for (int y = 0; y < gradient.rows; ++y)
+        for (int x = disc[y].first; x <= disc[y].last; ++x)
+            ++counts[gradient.At(y, x)];
+    return KthInHistogram(counts, count / 2);
 }
 
 } // namespace
@@ -142,29 +205,13 @@ void ColourGradient(const PixelBuffer& colours, GradientGrid& grid, int left, in
     if (left > right || bottom > top)
         return;
 
-    // The Sobel kernels split into the column parts and a row part: gx = smooth(x+1) -
-    // smooth(x-1) and gy = rise(x-1) + 2 rise(x) + rise(x+1). Same integers, fewer reads.
     // Kept from call to call, as the detection's own memory is.
-    thread_local std::vector<int> keptPlanes;
-    std::vector<int>& planes = keptPlanes;
-    planes.resize(6 * static_cast<std::size_t>(width));
-    int* smooth[3] = {planes.data(), planes.data() + width, planes.data() + 2 * width};
-    int* rise[3] = {planes.data() + 3 * width, planes.data() + 4 * width,
-                    planes.data() + 5 * width};
-    for (int y = bottom; y <= top; ++y) {
-        ColumnParts(&colours.At(0, y - 1), &colours.At(0, y), &colours.At(0, y + 1), left - 1,
-                    right + 1, smooth[0], smooth[1], smooth[2], rise[0], rise[1], rise[2]);
-        std::int16_t* out = grid.cells.data() + static_cast<std::size_t>(y) * width;
-        for (int x = left; x <= right; ++x) {
-            auto squares = [&](int k) {
-                const int gx = smooth[k][x + 1] - smooth[k][x - 1];
-                const int gy = rise[k][x - 1] + 2 * rise[k][x] + rise[k][x + 1];
-                return gx * gx + gy * gy;
-            };
-            const int sum = squares(0) + squares(1) + squares(2);
-            out[x] = static_cast<std::int16_t>(std::sqrt(double(sum)) + 0.5); // truncated
-        }
-    }
+    thread_local std::vector<int> keptParts;
+    std::vector<int>& parts = keptParts;
+    parts.resize(6 * static_cast<std::size_t>(width));
+    for (int y = bottom; y <= top; ++y)
+        GradientRow(&colours.At(0, y - 1), &colours.At(0, y), &colours.At(0, y + 1), left, right,
+                    width, parts.data(), grid.cells.data() + static_cast<std::size_t>(y) * width);
 }
 
 void BoxMean(const CxImage& image, int window, FloatGrid& grid) {
@@ -188,16 +235,12 @@ void BoxMean(const std::vector<std::uint8_t>& grays, int width, int height, int 
     std::vector<float>& table = keptTable;
     table.assign(stride * (height + 1), 0.0f);
     auto sat = [&](int x, int y) { return table.data() + (y + 1) * stride + (x + 1); };
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* gray = grays.data() + static_cast<std::size_t>(y) * width;
-        const float* below = sat(0, y - 1);
-        float* row = sat(0, y);
-        float running = 0.0f;
-        for (int x = 0; x < width; ++x) {
-            running += static_cast<float>(gray[x]);
-            row[x] = below[x] + running;
-        }
-    }
+    int y = 0;
+    for (; y + kTableRows <= height; y += kTableRows)
+        SumRows<kTableRows>(grays.data() + static_cast<std::size_t>(y) * width, width, stride,
+                            sat(0, y));
+    for (; y < height; ++y)
+        SumRows<1>(grays.data() + static_cast<std::size_t>(y) * width, width, stride, sat(0, y));
 
     grid.Resize(height, width);
     const float area = static_cast<float>(window * window);
@@ -241,14 +284,10 @@ bool MarkDarkPixels(const CxImage& image, int window, int border, WireDetection&
     GradientGrid& gradient = detection.gradient;
     ColourGradient(detection.colours, gradient, width / 2 - reach, height / 2 - reach,
                    width / 2 + reach, height / 2 + reach);
-    std::vector<std::int16_t>& discGradients = detection.discGradients;
-    discGradients.clear();
-    for (int y = 0; y < height; ++y)
-        for (int x = detection.disc[y].first; x <= detection.disc[y].last; ++x)
-            discGradients.push_back(gradient.At(y, x));
-    if (discGradients.empty())
+    const auto median = MedianGradient(gradient, detection.disc, detection.gradientCounts);
+    if (!median)
         return false;
-    detection.medianGradient = MedianGradient(discGradients, detection.gradientCounts);
+    detection.medianGradient = *median;
 
     MarkDark(image, window, radius + kGrowthPasses, detection);
     return true;

@@ -90,7 +90,6 @@ struct WireDetection {
     // Within the stages.
     std::vector<std::uint8_t> grays;
     FloatGrid means;
-    std::vector<std::int16_t> discGradients;
     std::vector<int> gradientCounts;
     std::vector<PatchPixel> joining;
 };

@@ -76,13 +76,14 @@ public:
     }
 
     // A pixel became known with this colour.
-    void Add(int x, int y, const Rgba& colour) {
+    void Add(int x, int y, Rgba colour) {
         if (x < left_ || x >= left_ + width_)
             return;
         const int first = std::max(y - border_, bottom_);
         const int last = std::min(y + border_, bottom_ + height_ - 1);
-        for (int row = first; row <= last; ++row)
-            sums_[Index(x, row)].Add(colour, 1);
+        Sums* column = sums_.data() + Index(x, first);
+        for (int row = first; row <= last; ++row, column += width_)
+            column->Add(colour, 1);
     }
 
     // The (2 border + 1)-square window centred on the waiting pixel (x, y).
