@@ -68,12 +68,11 @@ public:
     float Weight(float t) const { return (t - before_) / (after_ - before_); }
     // At `s` along the wire and `t` across it from its centre.
     Texel At(float s, float t) const {
-        const float place = std::clamp((s - first_) / kSideStep, 0.0f, sideBefore_.size() - 1.001f);
-        const auto i = static_cast<std::size_t>(place);
-        const float f = place - i;
-        const Texel a = sideBefore_[i] + f * (sideBefore_[i + 1] - sideBefore_[i]);
-        const Texel b = sideAfter_[i] + f * (sideAfter_[i + 1] - sideAfter_[i]);
-        return a + Weight(t) * (b - a);
+        const auto [i, f] =
+            ClampedBetween((s - first_) / kSideStep, static_cast<int>(sideBefore_.size()));
+        const Texel before = Mix(sideBefore_[i], sideBefore_[i + 1], f);
+        const Texel after = Mix(sideAfter_[i], sideAfter_[i + 1], f);
+        return Mix(before, after, Weight(t));
     }
 
 private:
@@ -103,24 +102,17 @@ private:
         return sides;
     }
 
-    // Bilinear between the pixels around (x, y) that lie beyond the wire's soft edges, inside
-    // the picture: a soft edge pixel would bring some of the wire's darkness back into the
-    // fill, and beyond the picture's edge the wire seems to bend. None when all four are out.
+    // Bilinear between the pixels around (x, y), clamped into the patch as Sample is, that lie
+    // beyond the wire's soft edges, inside the picture: a soft edge pixel would bring some of the
+    // wire's darkness back into the fill, and beyond the picture's edge the wire seems to bend.
+    // None when all four are out.
     std::optional<Texel> Outside(float x, float y) const {
-        const int side = planes_.side;
-        x = std::clamp(x, 0.0f, side - 1.001f);
-        y = std::clamp(y, 0.0f, side - 1.001f);
-        const int x0 = static_cast<int>(x);
-        const int y0 = static_cast<int>(y);
-        const float fx = x - x0;
-        const float fy = y - y0;
+        const auto [corner, fx, fy] = ClampedCorner(x, y, planes_.side);
         Texel sum{0, 0, 0, 0};
         float total = 0.0f;
         for (int k = 0; k < 4; ++k) {
-            const int cx = x0 + (k & 1);
-            const int cy = y0 + (k >> 1);
             const float w = ((k & 1) ? fx : 1 - fx) * ((k >> 1) ? fy : 1 - fy);
-            const std::size_t cell = static_cast<std::size_t>(cy) * side + cx;
+            const std::size_t cell = corner + (k & 1) + (k >> 1) * planes_.side;
             if (w <= 0.0f || unread_[cell])
                 continue;
             sum = sum + w * planes_.At(cell);
@@ -176,9 +168,9 @@ void ForEachWirePixel(const WirePlanes& planes, const WireTrace& wire, const Bac
 float Grain(WireJitterRandom& random) {
     constexpr float kScale = 1.7320508f / 65536.0f; // sqrt(3) / 2^16
     // Each draw gives two uniform halves.
-    const std::uint32_t a = random();
-    const std::uint32_t b = random();
-    const float sum = float((a >> 16) + (a & 0xffff) + (b >> 16) + (b & 0xffff));
+    const std::uint32_t first = random();
+    const std::uint32_t second = random();
+    const float sum = float((first >> 16) + (first & 0xffff) + (second >> 16) + (second & 0xffff));
     return sum * kScale - 2.0f * 1.7320508f;
 }
 
