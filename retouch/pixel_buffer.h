@@ -17,27 +17,8 @@ struct PixelBuffer {
     const Rgba& At(int x, int y) const { return colours[static_cast<std::size_t>(y) * width + x]; }
 };
 
-inline PixelBuffer ReadPixels(const CxImage& image) {
-    PixelBuffer buffer;
-    buffer.width = image.Width();
-    buffer.height = image.Height();
-    buffer.colours.resize(static_cast<std::size_t>(buffer.width) * buffer.height);
-    const bool palette = image.IsPalette();
-    for (int y = 0; y < buffer.height; ++y) {
-        const std::uint8_t* row = image.RowPointer(y);
-        Rgba* out = buffer.colours.data() + static_cast<std::size_t>(y) * buffer.width;
-        if (palette) {
-            for (int x = 0; x < buffer.width; ++x) {
-                out[x] = image.PaletteColor(row[x]);
-                out[x].alpha = 255;
-            }
-        } else {
-            for (int x = 0; x < buffer.width; ++x)
-                out[x] = {row[3 * x + 2], row[3 * x + 1], row[3 * x], 255};
-        }
-    }
-    return buffer;
-}
+// Reads the image into `buffer`, in the memory it already has when that is enough.
+void ReadPixels(const CxImage& image, PixelBuffer& buffer);
 
 // The gray value of PixelGray: (306 red + 601 green + 117 blue) >> 10.
 inline std::uint8_t GrayOf(const Rgba& c) {

@@ -10,25 +10,8 @@ namespace {
 // How far beyond the wire's half-depth edges the fill reaches into its soft edges, where a
 // pixel is darker than the background; the background is read just beyond that.
 constexpr float kSoftEdge = 0.5f;
-// A stroke remembers the lines found at this many positions, no farther than kRememberedReach
-// pixels from the pointer; a line farther than kStray pixels from most of them strays.
-constexpr std::size_t kRememberedLines = 16;
-constexpr float kRememberedReach = 24.0f;
-constexpr float kStray = 0.75f;
-// A stroke remembers the widths measured at this many positions, and takes the one this share
-// of them lies below.
-constexpr std::size_t kRememberedWidths = 32;
-constexpr float kWidthShare = 0.3f;
 // The wire's sides are read this far apart along it.
 constexpr float kSideStep = 0.5f;
-// Where no line is taken, a stroke expects the wire along the course of the lines it took at
-// no fewer than this many positions.
-constexpr std::size_t kCourseLines = 8;
-// There the wire's colour must be nearer the pixel's than either side's is, at this share of
-// the line's run through the disc. A line found no farther than kCourseNear pixels from that
-// course is taken to be the wire itself.
-constexpr float kColourShowing = 0.5f;
-constexpr float kCourseNear = 1.0f;
 
 // The background at a pixel of the wire: read just beyond the fill's reach on both sides,
 // along the wire's normal through the pixel and a little along the wire too (which steadies
@@ -66,12 +49,11 @@ public:
     float Weight(float t) const { return (t - before_) / (after_ - before_); }
     // At `s` along the wire and `t` across it from its centre.
     Texel At(float s, float t) const {
-        const float place = std::clamp((s - first_) / kSideStep, 0.0f, sideBefore_.size() - 1.001f);
-        const auto i = static_cast<std::size_t>(place);
-        const float f = place - i;
-        const Texel a = sideBefore_[i] + f * (sideBefore_[i + 1] - sideBefore_[i]);
-        const Texel b = sideAfter_[i] + f * (sideAfter_[i + 1] - sideAfter_[i]);
-        return a + Weight(t) * (b - a);
+        const auto [i, f] =
+            ClampedBetween((s - first_) / kSideStep, static_cast<int>(sideBefore_.size()));
+        const Texel before = Mix(sideBefore_[i], sideBefore_[i + 1], f);
+        const Texel after = Mix(sideAfter_[i], sideAfter_[i + 1], f);
+        return Mix(before, after, Weight(t));
     }
 
 private:
@@ -101,24 +83,17 @@ private:
         return sides;
     }
 
-    // Bilinear between the pixels around (x, y) that lie beyond the wire's soft edges, inside
-    // the picture: a soft edge pixel would bring some of the wire's darkness back into the
-    // fill, and beyond the picture's edge the wire seems to bend. None when all four are out.
+    // Bilinear between the pixels around (x, y), clamped into the patch as Sample is, that lie
+    // beyond the wire's soft edges, inside the picture: a soft edge pixel would bring some of the
+    // wire's darkness back into the fill, and beyond the picture's edge the wire seems to bend.
+    // None when all four are out.
     std::optional<Texel> Outside(float x, float y) const {
-        const int side = planes_.side;
-        x = std::clamp(x, 0.0f, side - 1.001f);
-        y = std::clamp(y, 0.0f, side - 1.001f);
-        const int x0 = static_cast<int>(x);
-        const int y0 = static_cast<int>(y);
-        const float fx = x - x0;
-        const float fy = y - y0;
+        const auto [corner, fx, fy] = ClampedCorner(x, y, planes_.side);
         Texel sum{0, 0, 0, 0};
         float total = 0.0f;
         for (int k = 0; k < 4; ++k) {
-            const int cx = x0 + (k & 1);
-            const int cy = y0 + (k >> 1);
             const float w = ((k & 1) ? fx : 1 - fx) * ((k >> 1) ? fy : 1 - fy);
-            const std::size_t cell = static_cast<std::size_t>(cy) * side + cx;
+            const std::size_t cell = corner + (k & 1) + (k >> 1) * planes_.side;
             if (w <= 0.0f || unread_[cell])
                 continue;
             sum = sum + w * planes_.At(cell);
@@ -174,9 +149,9 @@ void ForEachWirePixel(const WirePlanes& planes, const WireTrace& wire, const Bac
 float Grain(WireJitterRandom& random) {
     constexpr float kScale = 1.7320508f / 65536.0f; // sqrt(3) / 2^16
     // Each draw gives two uniform halves.
-    const std::uint32_t a = random();
-    const std::uint32_t b = random();
-    const float sum = float((a >> 16) + (a & 0xffff) + (b >> 16) + (b & 0xffff));
+    const std::uint32_t first = random();
+    const std::uint32_t second = random();
+    const float sum = float((first >> 16) + (first & 0xffff) + (second >> 16) + (second & 0xffff));
     return sum * kScale - 2.0f * 1.7320508f;
 }
 
@@ -194,48 +169,6 @@ std::optional<WireTrace> WireIn(const CxImage& patch, int discRadius, StrokeDire
     return TraceWire(planes, discRadius, direction);
 }
 
-// The wire's colour: each channel's median along its centre through the disc.
-std::optional<Texel> CoreColour(const WirePlanes& planes, const WireTrace& wire, int discRadius) {
-    const WireFrame frame(wire.line, planes.side);
-    std::array<std::vector<float>, 4> channels;
-    for (int s = -discRadius; s <= discRadius; ++s) {
-        const float x = frame.X(s, wire.CentreAt(s));
-        const float y = frame.Y(s, wire.CentreAt(s));
-        if (!planes.Inside(x, y))
-            continue;
-        const Texel c = planes.Sample(x, y);
-        for (int i = 0; const float v : {c.red, c.green, c.blue, c.value})
-            channels[i++].push_back(v);
-    }
-    if (channels[0].empty())
-        return std::nullopt;
-    return Texel{Median(std::move(channels[0])), Median(std::move(channels[1])),
-                 Median(std::move(channels[2])), Median(std::move(channels[3]))};
-}
-
-float ColourDistance(const Texel& a, const Texel& b) {
-    return std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue);
-}
-
-// Whether `colour` shows along the wire's centre through the disc: nearer the pixel there than
-// the background beside the wire on either side is.
-bool ColourShows(const WirePlanes& planes, const WireTrace& wire, int discRadius,
-                 const Texel& colour) {
-    const WireFrame frame(wire.line, planes.side);
-    auto at = [&](int s, float t) { return planes.Sample(frame.X(s, t), frame.Y(s, t)); };
-    int steps = 0, shows = 0;
-    for (int s = -discRadius; s <= discRadius; ++s) {
-        if (!planes.Inside(frame.X(s, 0.0f), frame.Y(s, 0.0f)))
-            continue;
-        ++steps;
-        const Texel centre = at(s, 0.0f);
-        const float near = ColourDistance(centre, colour);
-        shows += near < ColourDistance(centre, at(s, -wire.left - 1.5f)) &&
-                 near < ColourDistance(centre, at(s, wire.right + 1.5f));
-    }
-    return shows > kColourShowing * steps;
-}
-
 } // namespace
 
 std::vector<PatchPixel> FindWireRefined(const CxImage& patch, int discRadius,
@@ -250,130 +183,6 @@ std::vector<PatchPixel> FindWireRefined(const CxImage& patch, int discRadius,
                          pixels.push_back({x, y});
                      });
     return pixels;
-}
-
-WireStroke::SeenLine WireStroke::Seen(const WireTrace& wire, const PatchSite& site) {
-    // The wire's centre beside the patch's centre; the picture's rows run down, the patch's up.
-    const float t = wire.line.offset + wire.CentreAt(0.0f);
-    return {site.centre.x + t * wire.line.nx, site.centre.y - t * wire.line.ny, wire.line.nx,
-            -wire.line.ny};
-}
-
-float WireStroke::Apart(const SeenLine& seen, const SeenLine& line) {
-    return std::abs((seen.x - line.x) * line.nx + (seen.y - line.y) * line.ny);
-}
-
-bool WireStroke::Near(const SeenLine& line, const PatchSite& site) {
-    return std::hypot(line.x - site.centre.x, line.y - site.centre.y) <= kRememberedReach;
-}
-
-bool WireStroke::Strays(const WireTrace& wire, const PatchSite& site) const {
-    // Signed, across this line: most of the recent lines lie on one side of a stray line, or
-    // run through it. (A line's normal may point either way.)
-    const SeenLine seen = Seen(wire, site);
-    std::vector<float> distances;
-    for (const SeenLine& line : lines_) {
-        if (!Near(line, site))
-            continue;
-        const float across = seen.nx * line.nx + seen.ny * line.ny < 0.0f ? -1.0f : 1.0f;
-        distances.push_back(across * ((seen.x - line.x) * line.nx + (seen.y - line.y) * line.ny));
-    }
-    if (distances.size() < 3)
-        return false;
-    const auto middle = distances.begin() + static_cast<std::ptrdiff_t>(distances.size() / 2);
-    std::nth_element(distances.begin(), middle, distances.end());
-    return std::abs(*middle) > kStray;
-}
-
-void WireStroke::Remember(const WireTrace& wire, const PatchSite& site) {
-    std::erase_if(lines_, [&](const SeenLine& line) { return !Near(line, site); });
-    if (lines_.size() == kRememberedLines)
-        lines_.erase(lines_.begin());
-    lines_.push_back(Seen(wire, site));
-}
-
-std::optional<WireTrace> WireStroke::Choose(std::optional<WireTrace> found,
-                                            const WirePlanes& planes, const PatchSite& site,
-                                            int discRadius, StrokeDirection direction) {
-    bool strays = found && Strays(*found, site);
-    // Where a lighter wire crosses dark ground beside an edge, the dark strip between them
-    // reads as a dark line along the wire, off its course.
-    if (strays && !found->lighter) {
-        if (auto lighter = TraceLighterWire(planes, discRadius, direction);
-            lighter && !Strays(*lighter, site)) {
-            found = lighter;
-            strays = false;
-        }
-    }
-    if (found && !strays) {
-        Remember(*found, site);
-        Settle(*found);
-        left_ = found->left;
-        right_ = found->right;
-        if (const auto colour = CoreColour(planes, *found, discRadius))
-            colour_ = colour_ ? *colour_ + 0.25f * (*colour - *colour_) : *colour;
-        if (taken_.size() == kRememberedLines)
-            taken_.erase(taken_.begin());
-        taken_.push_back(lines_.back());
-        return found;
-    }
-    // Where the wire's colour shows along the course, the course is remembered, unless the line
-    // found lies within a pixel of it: then the stroke's memory has drifted off the wire a
-    // little, and the line found brings it back. Where the colour does not show, the stray line
-    // is remembered: where the wire truly moves away from the stroke's course (a bend the
-    // straight lines miss), the lines found there soon make most.
-    auto expected = Expected(planes, site, discRadius);
-    if (expected && !(found && Apart(Seen(*found, site), Seen(*expected, site)) <= kCourseNear))
-        Remember(*expected, site);
-    else if (found)
-        Remember(*found, site);
-    return expected;
-}
-
-std::optional<WireTrace> WireStroke::Expected(const WirePlanes& planes, const PatchSite& site,
-                                              int discRadius) {
-    if (taken_.size() < kCourseLines || !colour_)
-        return std::nullopt;
-    // The course: the line through the centres taken, or the last one's while they lie close
-    // together (the pointer barely moved).
-    float mx = 0.0f, my = 0.0f;
-    for (const SeenLine& line : taken_) {
-        mx += line.x / taken_.size();
-        my += line.y / taken_.size();
-    }
-    float xx = 0.0f, yy = 0.0f, xy = 0.0f;
-    for (const SeenLine& line : taken_) {
-        xx += (line.x - mx) * (line.x - mx);
-        yy += (line.y - my) * (line.y - my);
-        xy += (line.x - mx) * (line.y - my);
-    }
-    SeenLine course = taken_.back();
-    if (xx + yy >= 9.0f * taken_.size()) {
-        const float along = 0.5f * std::atan2(2.0f * xy, xx - yy);
-        course = {mx, my, -std::sin(along), std::cos(along)};
-    }
-    // In the patch, rows run up.
-    const WireLine line{course.nx, -course.ny,
-                        (course.x - site.centre.x) * course.nx +
-                            (course.y - site.centre.y) * course.ny};
-    if (std::abs(line.offset) > discRadius)
-        return std::nullopt;
-    WireTrace wire = WireAlong(planes, line, discRadius, left_, right_);
-    if (!ColourShows(planes, wire, discRadius, *colour_))
-        return std::nullopt;
-    return wire;
-}
-
-void WireStroke::Settle(WireTrace& wire) {
-    if (widths_.size() == kRememberedWidths)
-        widths_.erase(widths_.begin());
-    widths_.push_back(wire.left + wire.right);
-    std::vector<float> widths = widths_;
-    const auto share = widths.begin() + static_cast<std::ptrdiff_t>(kWidthShare * widths.size());
-    std::nth_element(widths.begin(), share, widths.end());
-    const float change = 0.5f * (*share - widths_.back());
-    wire.left += change;
-    wire.right += change;
 }
 
 bool RemoveWireRefined(CxImage& patch, int discRadius, WireJitterRandom& random,

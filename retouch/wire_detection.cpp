@@ -1,17 +1,31 @@
 #include "retouch/wire_detection.h"
 
+#include "core/kth_value.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 
+// A pixel is dark at least this many gray levels below its local mean.
+constexpr int kDarkOffset = -4;
+// The dark pixels grow along strong edges this many times.
+constexpr int kGrowthPasses = 3;
+
+constexpr int kNeighbours[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                   {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+
 // The column parts of the Sobel kernels for columns first..last of a row, per channel: smooth
 // is below + 2 centre + above, rise is above - below. The restrict qualifiers promise that the
-// six planes overlap neither each other nor the colours, which lets the loop be vectorized.
-void ColumnParts(const Rgba* __restrict below, const Rgba* __restrict centre,
-                 const Rgba* __restrict above, int first, int last, int* __restrict smoothRed,
-                 int* __restrict smoothGreen, int* __restrict smoothBlue, int* __restrict riseRed,
-                 int* __restrict riseGreen, int* __restrict riseBlue) {
+// six planes overlap neither each other nor the colours, which lets the loop be vectorized;
+// inlined into GradientRow's copies, it is vectorized as each of them is.
+[[gnu::always_inline]] inline void
+ColumnParts(const Rgba* __restrict below, const Rgba* __restrict centre,
+            const Rgba* __restrict above, int first, int last, int* __restrict smoothRed,
+            int* __restrict smoothGreen, int* __restrict smoothBlue, int* __restrict riseRed,
+            int* __restrict riseGreen, int* __restrict riseBlue) {
     for (int x = first; x <= last; ++x) {
         smoothRed[x] = below[x].red + 2 * centre[x].red + above[x].red;
         smoothGreen[x] = below[x].green + 2 * centre[x].green + above[x].green;
@@ -22,10 +36,159 @@ void ColumnParts(const Rgba* __restrict below, const Rgba* __restrict centre,
     }
 }
 
+// The magnitude for columns left..right of the row `centre`, between the rows `below` and
+// `above`, into `out`; `parts` holds six rows of `width` for the column parts. The Sobel
+// kernels split into the column parts and a row part: gx = smooth(x+1) - smooth(x-1) and
+// gy = rise(x-1) + 2 rise(x) + rise(x+1). Same integers, fewer reads. Kept apart so that the
+// loops are vectorized, twice as wide where the processor has AVX2.
+__attribute__((target_clones("avx2", "default"))) void
+GradientRow(const Rgba* below, const Rgba* centre, const Rgba* above, int left, int right,
+            int width, int* parts, std::int16_t* __restrict out) {
+    int* smooth[3] = {parts, parts + width, parts + 2 * width};
+    int* rise[3] = {parts + 3 * width, parts + 4 * width, parts + 5 * width};
+    ColumnParts(below, centre, above, left - 1, right + 1, smooth[0], smooth[1], smooth[2], rise[0],
+                rise[1], rise[2]);
+    for (int x = left; x <= right; ++x) {
+        auto squares = [&](int k) {
+            const int gx = smooth[k][x + 1] - smooth[k][x - 1];
+            const int gy = rise[k][x - 1] + 2 * rise[k][x] + rise[k][x + 1];
+            return gx * gx + gy * gy;
+        };
+        const int sum = squares(0) + squares(1) + squares(2);
+        out[x] = static_cast<std::int16_t>(std::sqrt(double(sum)) + 0.5); // truncated
+    }
+}
+
+// Rows of a summed-area table from `rows` rows of gray values, the first of them at `table`,
+// the row below it already summed. Each row's running sum waits on its own last addition;
+// several rows at a time keep as many such chains going at once. Each cell gets the same
+// additions in the same order as row by row.
+constexpr int kTableRows = 4;
+template <int rows>
+void SumRows(const std::uint8_t* grays, int width, std::size_t stride, float* table) {
+    std::array<float, rows> running{};
+    for (int x = 0; x < width; ++x) {
+        float below = (table - stride)[x];
+        // Unrolled (kTableRows times at most), so that the running sums stay in registers.
+#pragma GCC unroll 4
+        for (int i = 0; i < rows; ++i) {
+            running[i] += static_cast<float>(grays[static_cast<std::size_t>(i) * width + x]);
+            below = table[i * stride + x] = below + running[i];
+        }
+    }
+}
+
+// The disc of `radius` around the patch's centre, into `disc`. Inside means
+// sqrt(dx^2 + dy^2) <= radius, which for integers is dx^2 + dy^2 <= radius^2.
+void DiscOf(int width, int height, int radius, std::vector<DiscRow>& disc) {
+    disc.assign(height, DiscRow{});
+    const int cx = width / 2;
+    const int cy = height / 2;
+    for (int y = 0; y < height && radius >= 0; ++y) {
+        const int room = radius * radius - (y - cy) * (y - cy);
+        if (room < 0)
+            continue;
+        int half = static_cast<int>(std::sqrt(double(room)));
+        while (half * half > room)
+            --half;
+        while ((half + 1) * (half + 1) <= room)
+            ++half;
+        disc[y] = {std::max(cx - half, 0), std::min(cx + half, width - 1)};
+    }
+}
+
+// The gray values of `count` colours: kept apart so that the loop is vectorized, twice as
+// wide where the processor has AVX2.
+__attribute__((target_clones("avx2", "default"))) void
+GraysOf(const Rgba* __restrict colours, std::size_t count, std::uint8_t* __restrict grays) {
+    for (std::size_t i = 0; i < count; ++i)
+        grays[i] = GrayOf(colours[i]);
+}
+
+// The gray a pixel set to `colour` reads back as: palette images keep the nearest entry.
+int StoredGray(const CxImage& image, Rgba colour) {
+    if (!image.IsPalette())
+        return GrayOf(colour);
+    CxImage probe;
+    probe.Create(1, 1, image.BitsPerPixel());
+    probe.CopyPalette(image);
+    probe.SetPixel(0, 0, colour);
+    return probe.PixelGray(0, 0);
+}
+
+// Marks the pixels at least 4 gray levels darker than their local mean (those an adaptive
+// threshold with offset -4 turns black, read back as gray below 128) within `reach` of the
+// centre across and along, and lists them in row order. The rest of the patch is marked
+// OutsideDisc: three growth passes carry no mark from farther out into the disc.
+void MarkDark(const CxImage& image, int window, int reach, WireDetection& detection) {
+    const PixelBuffer& colours = detection.colours;
+    const int width = colours.width;
+    const int height = colours.height;
+    const std::size_t count = colours.colours.size();
+    detection.grays.resize(count);
+    const std::uint8_t* gray = detection.grays.data();
+    GraysOf(colours.colours.data(), count, detection.grays.data());
+    BoxMean(detection.grays, width, height, window, detection.means);
+
+    auto markOf = [&](Rgba colour) {
+        return StoredGray(image, colour) >= 128 ? WireMark::Known : WireMark::Wire;
+    };
+    const WireMark blackMark = markOf({0, 0, 0, 255});
+    const WireMark whiteMark = markOf({255, 255, 255, 255});
+    WireMask& mask = detection.mask;
+    mask.width = width;
+    mask.height = height;
+    mask.marks.assign(count, WireMark::OutsideDisc);
+    detection.dark.clear();
+    const int left = std::max(width / 2 - reach, 0);
+    const int right = std::min(width / 2 + reach, width - 1);
+    const int top = std::min(height / 2 + reach, height - 1);
+    for (int y = std::max(height / 2 - reach, 0); y <= top; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * width;
+        const float* mean = detection.means.cells.data() + row;
+        WireMark* mark = mask.marks.data() + row;
+        for (int x = left; x <= right; ++x)
+            mark[x] =
+                ThresholdBlackens(mean[x], gray[row + x], kDarkOffset) ? blackMark : whiteMark;
+        for (int x = left; x <= right; ++x)
+            if (mark[x] == WireMark::Wire)
+                detection.dark.push_back({x, y});
+    }
+}
+
+// The upper median of the disc's gradients, small non-negative integers: counting them finds
+// it. None for an empty disc.
+std::optional<int> MedianGradient(const GradientGrid& gradient, const std::vector<DiscRow>& disc,
+                                  std::vector<int>& counts) {
+    int largest = -1;
+    std::size_t count = 0;
+    for (int y = 0; y < gradient.rows; ++y) {
+        for (int x = disc[y].first; x <= disc[y].last; ++x)
+            largest = std::max(largest, static_cast<int>(gradient.At(y, x)));
+        count += static_cast<std::size_t>(std::max(disc[y].last - disc[y].first + 1, 0));
+    }
+    if (count == 0)
+        return std::nullopt;
+    counts.assign(static_cast<std::size_t>(largest) + 1, 0);
+    for (int y = 0; y < gradient.rows; ++y)
+        for (int x = disc[y].first; x <= disc[y].last; ++x)
+            ++counts[gradient.At(y, x)];
+    return KthInHistogram(counts, count / 2);
+}
+
 } // namespace
 
+bool WireMask::AnyNeighbourIs(int x, int y, WireMark mark) const {
+    for (const auto& d : kNeighbours)
+        if (At(x + d[0], y + d[1]) == mark)
+            return true;
+    return false;
+}
+
 void ColourGradient(const CxImage& image, GradientGrid& grid) {
-    ColourGradient(ReadPixels(image), grid, 0, 0, image.Width() - 1, image.Height() - 1);
+    PixelBuffer colours;
+    ReadPixels(image, colours);
+    ColourGradient(colours, grid, 0, 0, image.Width() - 1, image.Height() - 1);
 }
 
 void ColourGradient(const PixelBuffer& colours, GradientGrid& grid, int left, int bottom, int right,
@@ -42,26 +205,13 @@ void ColourGradient(const PixelBuffer& colours, GradientGrid& grid, int left, in
     if (left > right || bottom > top)
         return;
 
-    // The Sobel kernels split into the column parts and a row part: gx = smooth(x+1) -
-    // smooth(x-1) and gy = rise(x-1) + 2 rise(x) + rise(x+1). Same integers, fewer reads.
-    std::vector<int> planes(6 * static_cast<std::size_t>(width));
-    int* smooth[3] = {planes.data(), planes.data() + width, planes.data() + 2 * width};
-    int* rise[3] = {planes.data() + 3 * width, planes.data() + 4 * width,
-                    planes.data() + 5 * width};
-    for (int y = bottom; y <= top; ++y) {
-        ColumnParts(&colours.At(0, y - 1), &colours.At(0, y), &colours.At(0, y + 1), left - 1,
-                    right + 1, smooth[0], smooth[1], smooth[2], rise[0], rise[1], rise[2]);
-        std::int16_t* out = grid.cells.data() + static_cast<std::size_t>(y) * width;
-        for (int x = left; x <= right; ++x) {
-            auto squares = [&](int k) {
-                const int gx = smooth[k][x + 1] - smooth[k][x - 1];
-                const int gy = rise[k][x - 1] + 2 * rise[k][x] + rise[k][x + 1];
-                return gx * gx + gy * gy;
-            };
-            const int sum = squares(0) + squares(1) + squares(2);
-            out[x] = static_cast<std::int16_t>(std::sqrt(double(sum)) + 0.5); // truncated
-        }
-    }
+    // Kept from call to call, as the detection's own memory is.
+    thread_local std::vector<int> keptParts;
+    std::vector<int>& parts = keptParts;
+    parts.resize(6 * static_cast<std::size_t>(width));
+    for (int y = bottom; y <= top; ++y)
+        GradientRow(&colours.At(0, y - 1), &colours.At(0, y), &colours.At(0, y + 1), left, right,
+                    width, parts.data(), grid.cells.data() + static_cast<std::size_t>(y) * width);
 }
 
 void BoxMean(const CxImage& image, int window, FloatGrid& grid) {
@@ -80,18 +230,17 @@ void BoxMean(const std::vector<std::uint8_t>& grays, int width, int height, int 
     // and a column of zeros in front stand for the terms left of and below the picture, which
     // count as 0: the sums come out the same, without a test per term.
     const std::size_t stride = static_cast<std::size_t>(width) + 1;
-    std::vector<float> table(stride * (height + 1), 0.0f);
+    // Kept from call to call, as the detection's own memory is.
+    thread_local std::vector<float> keptTable;
+    std::vector<float>& table = keptTable;
+    table.assign(stride * (height + 1), 0.0f);
     auto sat = [&](int x, int y) { return table.data() + (y + 1) * stride + (x + 1); };
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* gray = grays.data() + static_cast<std::size_t>(y) * width;
-        const float* below = sat(0, y - 1);
-        float* row = sat(0, y);
-        float running = 0.0f;
-        for (int x = 0; x < width; ++x) {
-            running += static_cast<float>(gray[x]);
-            row[x] = below[x] + running;
-        }
-    }
+    int y = 0;
+    for (; y + kTableRows <= height; y += kTableRows)
+        SumRows<kTableRows>(grays.data() + static_cast<std::size_t>(y) * width, width, stride,
+                            sat(0, y));
+    for (; y < height; ++y)
+        SumRows<1>(grays.data() + static_cast<std::size_t>(y) * width, width, stride, sat(0, y));
 
     grid.Resize(height, width);
     const float area = static_cast<float>(window * window);
@@ -117,4 +266,78 @@ void AdaptiveThreshold(CxImage& image, int window, int offset) {
             image.SetPixel(x, y, isBlack ? black : white);
         }
     }
+}
+
+bool MarkDarkPixels(const CxImage& image, int window, int border, WireDetection& detection) {
+    const int width = image.Width();
+    const int height = image.Height();
+    if (!image.HasPixels() || width == 0 || height == 0)
+        return false;
+
+    const int radius = width / 2 - std::max(window / 2, border);
+    DiscOf(width, height, radius, detection.disc);
+
+    ReadPixels(image, detection.colours);
+    // Growth can reach the disc only from two pixels beyond it: the gradient is needed no
+    // farther out.
+    const int reach = std::max(radius, 0) + kGrowthPasses - 1;
+    GradientGrid& gradient = detection.gradient;
+    ColourGradient(detection.colours, gradient, width / 2 - reach, height / 2 - reach,
+                   width / 2 + reach, height / 2 + reach);
+    const auto median = MedianGradient(gradient, detection.disc, detection.gradientCounts);
+    if (!median)
+        return false;
+    detection.medianGradient = *median;
+
+    MarkDark(image, window, radius + kGrowthPasses, detection);
+    return true;
+}
+
+void GrowAlongEdges(WireDetection& detection) {
+    // A pixel next to a wire pixel joins the wire when its edge is stronger than the median.
+    // Each pass reads the mask as it began, so a pixel joining in one pass lets its neighbours
+    // join only in the next. A pixel that failed to join next to an older wire pixel fails
+    // again (the test depends on the pixel alone), so each pass need only look around the
+    // pixels that joined in the one before, starting from the dark pixels.
+    WireMask& mask = detection.mask;
+    const GradientGrid& gradient = detection.gradient;
+    std::vector<PatchPixel>& joined = detection.dark;
+    std::vector<PatchPixel>& joining = detection.joining;
+    for (int pass = 0; pass < kGrowthPasses; ++pass) {
+        joining.clear();
+        for (const auto [x, y] : joined) {
+            for (const auto& d : kNeighbours) {
+                const int nx = x + d[0];
+                const int ny = y + d[1];
+                if (nx >= 1 && nx <= mask.width - 2 && ny >= 1 && ny <= mask.height - 2 &&
+                    mask.At(nx, ny) != WireMark::Wire &&
+                    gradient.At(ny, nx) > detection.medianGradient) {
+                    mask.At(nx, ny) = WireMark::Wire;
+                    joining.push_back({nx, ny});
+                }
+            }
+        }
+        std::swap(joined, joining);
+    }
+
+    // M0, the pixels that get jitter: the wire pixels of the disc; the rest of the patch is
+    // neither filled nor used.
+    detection.wire.clear();
+    for (int y = 0; y < mask.height; ++y) {
+        const DiscRow& row = detection.disc[y];
+        WireMark* marks = &mask.At(0, y);
+        std::fill(marks, marks + row.first, WireMark::OutsideDisc);
+        std::fill(marks + row.last + 1, marks + mask.width, WireMark::OutsideDisc);
+        for (int x = row.first; x <= row.last; ++x)
+            if (marks[x] == WireMark::Wire)
+                detection.wire.push_back({x, y});
+    }
+}
+
+std::vector<PatchPixel> FindWire(const CxImage& image, int window, int border) {
+    WireDetection detection;
+    if (!MarkDarkPixels(image, window, border, detection))
+        return {};
+    GrowAlongEdges(detection);
+    return std::move(detection.wire);
 }

@@ -2,13 +2,14 @@
 
 #include "core/image.h"
 #include "retouch/float_grid.h"
+#include "retouch/patch.h"
 #include "retouch/pixel_buffer.h"
 
 #include <cstdint>
 #include <vector>
 
-// Building blocks of the wire detection. Every grid is H x W, indexed like the image (row 0 at
-// the bottom).
+// RemoveWire's detection of the wire pixels in a patch, and its building blocks. Every grid is
+// H x W, indexed like the image (row 0 at the bottom).
 
 // Edge strength per pixel as signed 16-bit integers, row-major.
 struct GradientGrid {
@@ -47,3 +48,61 @@ inline bool ThresholdBlackens(float mean, int gray, int offset) {
     const int t = static_cast<int>(mean + 0.5) + offset;
     return (offset < 0 && gray <= t) || (offset > 0 && gray >= t);
 }
+
+// What the detection makes of a patch's pixel.
+enum class WireMark : std::uint8_t {
+    Wire,        // still to be filled
+    Known,       // background, usable as a source
+    OutsideDisc, // neither filled nor used
+};
+
+struct WireMask {
+    int width = 0;
+    int height = 0;
+    std::vector<WireMark> marks;
+
+    WireMark& At(int x, int y) { return marks[static_cast<std::size_t>(y) * width + x]; }
+    WireMark At(int x, int y) const { return marks[static_cast<std::size_t>(y) * width + x]; }
+    bool AnyNeighbourIs(int x, int y, WireMark mark) const;
+};
+
+// The disc row by row: row y holds columns first..last (none when first > last).
+struct DiscRow {
+    int first = 0;
+    int last = -1;
+};
+
+// The detection of a patch in two stages, what it leaves for the fill, and the memory it works
+// in: a stroke's patches are all of one size, so one detection kept for them all takes its
+// memory once (fresh memory costs page faults).
+struct WireDetection {
+    PixelBuffer colours; // the patch's
+    // After the second stage: the disc's pixels marked Wire or Known, OutsideDisc beyond it.
+    WireMask mask;
+    std::vector<PatchPixel> wire; // the disc's wire pixels in row order
+
+    // From the first stage to the second.
+    std::vector<DiscRow> disc;
+    GradientGrid gradient;
+    int medianGradient = 0;
+    std::vector<PatchPixel> dark;
+
+    // Within the stages.
+    std::vector<std::uint8_t> grays;
+    FloatGrid means;
+    std::vector<int> gradientCounts;
+    std::vector<PatchPixel> joining;
+};
+
+// The first stage: on the disc of radius W/2 - max(window/2, border) around the patch's
+// centre, marks the pixels at least 4 gray levels darker than their window x window mean.
+// False for an empty patch or disc.
+bool MarkDarkPixels(const CxImage& image, int window, int border, WireDetection& detection);
+
+// The second stage: grows the dark pixels three times along edges stronger than the disc's
+// median edge, and lists those of the disc.
+void GrowAlongEdges(WireDetection& detection);
+
+// The pixels RemoveWire would fill and jitter in this patch, row by row: its detection alone.
+// Empty for an empty patch or disc.
+std::vector<PatchPixel> FindWire(const CxImage& image, int window, int border);

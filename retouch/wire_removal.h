@@ -1,11 +1,9 @@
 #pragma once
 
 #include "core/image.h"
-#include "retouch/patch.h"
 
 #include <random>
 #include <string>
-#include <vector>
 
 enum class WireMode {
     Remove,
@@ -32,7 +30,3 @@ using WireJitterRandom = std::mt19937;
 // Returns false, the patch unchanged and nothing appended, for an empty patch or disc.
 bool RemoveWire(CxImage& image, WireMode mode, int window, int border, std::string* timing,
                 WireJitterRandom& random);
-
-// The pixels RemoveWire would fill and jitter in this patch, row by row: its detection alone.
-// Empty for an empty patch or disc.
-std::vector<PatchPixel> FindWire(const CxImage& image, int window, int border);

@@ -1,219 +1,24 @@
 #include "retouch/wire_trace.h"
 
-#include "retouch/pixel_buffer.h"
+#include "core/kth_value.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <numbers>
+#include <vector>
 
 namespace {
 
-// How far across a wire the valley probes look on each side: wires up to about 7 pixels wide.
-constexpr int kReach = 4;
-// Normal angles the line search tries over half a turn (1.875 degrees apart).
-constexpr int kAngles = 96;
-// A valley's own direction is known to about 20 degrees: it votes for the angles this near.
-constexpr int kAngleSpread = 11;
-// With the stroke's direction known, the wire is taken within 7.5 degrees of it.
-constexpr int kStrokeSpread = 4;
 // The cross profile reaches this far from the wire's centre on each side.
 constexpr int kAcross = 6;
 // A wire shows along at least this share of its run through the patch.
 constexpr float kShowing = 0.5f;
 // A line lighter than its background, along a stroke, must show nearly all along its run.
 constexpr float kShowingLighter = 0.9f;
+// The wire is followed and measured where it lies deeper than this share of the texture's
+// depth.
+constexpr float kFollowedShare = 0.3f;
 
-// The valleys of the value plane: how much darker each pixel is than both of its neighbours
-// at the same distance on opposite sides (up to kReach), probed at 0, 90, 45 and 135 degrees.
-// High in the middle of a thin dark line; near zero on an edge, where one side is as dark as
-// the pixel. Cells nearer than kReach to the patch's edge, and those outside the picture,
-// stay 0.
-struct Valleys {
-    int side = 0;
-    std::vector<float> strength; // the best probe
-    // The probes weighed as a doubled angle: across 0 and 90 degrees, and across 45 and 135.
-    std::vector<float> straight, diagonal;
-
-    std::size_t Cells() const { return strength.size(); }
-    // The angle of the direction across the valley, 0..pi: the probe along a line finds no
-    // valley, so the four probes weighed as a doubled angle point across it.
-    float Across(std::size_t cell) const {
-        return 0.5f * FastAtan2(diagonal[cell], straight[cell]) +
-               (diagonal[cell] < 0.0f ? std::numbers::pi_v<float> : 0.0f);
-    }
-
-    // atan2 to about 0.3 degrees, well within an angle step.
-    static float FastAtan2(float y, float x) {
-        const float ax = std::abs(x), ay = std::abs(y);
-        if (ax == 0.0f && ay == 0.0f)
-            return 0.0f;
-        const float z = std::min(ax, ay) / std::max(ax, ay);
-        float angle = z * (0.7853982f + 0.273f * (1.0f - z));
-        if (ay > ax)
-            angle = 1.5707963f - angle;
-        if (x < 0)
-            angle = 3.1415927f - angle;
-        return y < 0 ? -angle : angle;
-    }
-};
-
-// One probe direction over one row: the best of min(g[x + k step], g[x - k step]) - g[x]
-// over k, kept apart from the other directions so that the loop is vectorized (twice as wide
-// where the processor has AVX2).
-__attribute__((target_clones("avx2", "default"))) void
-ProbeRow(const float* __restrict g, int first, int last, int step, float* __restrict out) {
-    for (int x = first; x <= last; ++x)
-        out[x] = 0.0f;
-    for (int k = 1; k <= kReach; ++k) {
-        const int offset = k * step;
-        for (int x = first; x <= last; ++x)
-            out[x] = std::max(out[x], std::min(g[x + offset], g[x - offset]) - g[x]);
-    }
-}
-
-Valleys FindValleys(const WirePlanes& planes) {
-    const int side = planes.side;
-    const std::size_t cells = static_cast<std::size_t>(side) * side;
-    Valleys valleys;
-    valleys.side = side;
-    valleys.strength.assign(cells, 0.0f);
-    valleys.straight.assign(cells, 0.0f);
-    valleys.diagonal.assign(cells, 0.0f);
-    const std::array<int, 4> steps = {1, side, side + 1, side - 1};
-    std::array<std::vector<float>, 4> probes;
-    for (auto& probe : probes)
-        probe.resize(side);
-    const int left = std::max(kReach, planes.inside.left);
-    const int right = std::min(side - 1 - kReach, planes.inside.right);
-    const int top = std::min(side - 1 - kReach, planes.inside.top);
-    for (int y = std::max(kReach, planes.inside.bottom); y <= top; ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * side;
-        for (int d = 0; d < 4; ++d)
-            ProbeRow(planes.values.data() + row, left, right, steps[d], probes[d].data());
-        for (int x = left; x <= right; ++x) {
-            valleys.strength[row + x] = std::max(std::max(probes[0][x], probes[1][x]),
-                                                 std::max(probes[2][x], probes[3][x]));
-            valleys.straight[row + x] = probes[0][x] - probes[1][x];
-            valleys.diagonal[row + x] = probes[2][x] - probes[3][x];
-        }
-    }
-    return valleys;
-}
-
-// The depth below which the share q of the valleys inside the picture lie, to a gray level.
-// The upper quartile is the texture's own depth, which a wire must stand above.
-float DepthQuantile(const Valleys& valleys, const PatchBox& inside, float q) {
-    // Most depths share a few low levels: four tallies taken in turn keep the increments of
-    // one level from waiting on each other.
-    std::array<std::array<int, 256>, 4> counts{};
-    std::size_t cells = 0;
-    for (int y = inside.bottom; y <= inside.top; ++y) {
-        const float* row = valleys.strength.data() + static_cast<std::size_t>(y) * valleys.side;
-        for (int x = inside.left; x <= inside.right; ++x, ++cells)
-            ++counts[cells % 4][static_cast<std::size_t>(std::min(row[x], 255.0f))];
-    }
-    const std::size_t wanted = static_cast<std::size_t>(q * cells);
-    std::size_t seen = 0;
-    for (int level = 0; level < 256; ++level) {
-        seen += counts[0][level] + counts[1][level] + counts[2][level] + counts[3][level];
-        if (seen > wanted)
-            return static_cast<float>(level);
-    }
-    return 255.0f;
-}
-
-// The angle index of a normal, 0..kAngles-1.
-int AngleIndex(float angle) {
-    const int i = static_cast<int>(angle / std::numbers::pi_v<float> * kAngles + 0.5f);
-    return ((i % kAngles) + kAngles) % kAngles;
-}
-
-// Distance between two angle indices, half a turn being the same line.
-int AngleDistance(int i, int j) {
-    const int d = std::abs(i - j) % kAngles;
-    return std::min(d, kAngles - d);
-}
-
-// The line along which the strongest valleys lie, by a Hough vote: each valley deeper than
-// `threshold` votes, by how much deeper, for the lines through it near its own direction.
-// Only lines that cross the disc count, those far from the pressed point for less, and with
-// the stroke's direction known only those near it.
-std::optional<WireLine> StrongestLine(const Valleys& valleys, float threshold, int discRadius,
-                                      StrokeDirection direction) {
-    static const auto angles = [] {
-        std::array<std::array<float, 2>, kAngles> a{};
-        for (int i = 0; i < kAngles; ++i) {
-            const double theta = std::numbers::pi * i / kAngles;
-            a[i] = {static_cast<float>(std::cos(theta)), static_cast<float>(std::sin(theta))};
-        }
-        return a;
-    }();
-    const int side = valleys.side;
-    int hinted = -1;
-    if (direction.dx != 0.0f || direction.dy != 0.0f)
-        hinted =
-            AngleIndex(std::atan2(direction.dy, direction.dx) + 0.5f * std::numbers::pi_v<float>);
-
-    const int centre = side / 2;
-    const int bins = side + 3;          // offsets -side/2-1 .. side/2+1, with room either side
-    const float zero = bins / 2 + 0.5f; // rounds an offset to its bin
-    std::vector<float> votes(static_cast<std::size_t>(kAngles) * bins, 0.0f);
-    for (std::size_t cell = 0; cell < valleys.Cells(); ++cell) {
-        const float weight = valleys.strength[cell] - threshold;
-        if (weight <= 0.0f)
-            continue;
-        const int own = AngleIndex(valleys.Across(cell));
-        const float dx = static_cast<float>(static_cast<int>(cell % side) - centre);
-        const float dy = static_cast<float>(static_cast<int>(cell / side) - centre);
-        int first = own - kAngleSpread;
-        int last = own + kAngleSpread;
-        if (hinted >= 0) {
-            // The stroke's angles, taken a half turn round where that brings them nearer.
-            int near = hinted;
-            if (near - own > kAngles / 2)
-                near -= kAngles;
-            else if (own - near > kAngles / 2)
-                near += kAngles;
-            first = std::max(first, near - kStrokeSpread);
-            last = std::min(last, near + kStrokeSpread);
-        }
-        for (int j = first; j <= last; ++j) {
-            // Past half a turn the same lines come again.
-            const int i = j < 0 ? j + kAngles : (j >= kAngles ? j - kAngles : j);
-            const float rho = dx * angles[i][0] + dy * angles[i][1];
-            votes[static_cast<std::size_t>(i) * bins + static_cast<int>(rho + zero)] += weight;
-        }
-    }
-
-    float best = 0.0f;
-    WireLine line;
-    const int limit = discRadius + 1;
-    const int middle = bins / 2;
-    // Lines far from the pressed point count for less.
-    std::vector<float> nearness(2 * limit + 1);
-    for (int rho = -limit; rho <= limit; ++rho) {
-        const float far = rho / (0.2f * discRadius + 2.0f);
-        nearness[rho + limit] = 1.0f / (1.0f + far * far);
-    }
-    for (int i = 0; i < kAngles; ++i) {
-        if (hinted >= 0 && AngleDistance(i, hinted) > kStrokeSpread)
-            continue;
-        const float* row = votes.data() + static_cast<std::size_t>(i) * bins;
-        for (int rho = -limit; rho <= limit; ++rho) {
-            const int b = middle + rho;
-            const float sum = row[b - 1] + row[b] + row[b + 1];
-            const float score = sum * nearness[rho + limit];
-            if (score > best) {
-                best = score;
-                const float centroid = (row[b + 1] - row[b - 1]) / sum;
-                line = {angles[i][0], angles[i][1], rho + centroid};
-            }
-        }
-    }
-    if (best <= 0.0f)
-        return std::nullopt;
-    return line;
-}
 // Least-squares parabola (or straight line, for short runs) through (s, t) points.
 void FitCentre(const std::vector<std::array<float, 2>>& points, bool curved, WireTrace& wire) {
     // Normal equations on centred powers of s.
@@ -243,9 +48,9 @@ void FitCentre(const std::vector<std::array<float, 2>>& points, bool curved, Wir
                 m[row][k] -= f * m[col][k];
         }
     }
-    wire.a = static_cast<float>(m[0][3] / m[0][0]);
-    wire.b = static_cast<float>(m[1][3] / m[1][1]);
-    wire.c = curved ? static_cast<float>(m[2][3] / m[2][2]) : 0.0f;
+    wire.shift = static_cast<float>(m[0][3] / m[0][0]);
+    wire.tilt = static_cast<float>(m[1][3] / m[1][1]);
+    wire.sag = curved ? static_cast<float>(m[2][3] / m[2][2]) : 0.0f;
 }
 
 // The wire's mean cross profile in quarter pixels from its fitted centre, from -kAcross to
@@ -260,7 +65,7 @@ std::optional<CrossProfile> BinnedProfile(const WirePlanes& planes, const WireFr
     CrossProfile sum{}, count{};
     // Each row is read only where the centre's course can bring the profile: within this far
     // of the straight line through the fit's middle.
-    const float bend = std::abs(wire.b) * length + std::abs(wire.c) * length * length;
+    const float bend = std::abs(wire.tilt) * length + std::abs(wire.sag) * length * length;
     const float reach = kAcross + 1.0f + bend;
     for (int y = planes.inside.bottom; y <= planes.inside.top; ++y) {
         const float py = y - frame.cy;
@@ -268,11 +73,11 @@ std::optional<CrossProfile> BinnedProfile(const WirePlanes& planes, const WireFr
         int last = planes.inside.right;
         if (std::abs(frame.nx) > 1e-3f) {
             // (x - cx) nx + py ny - a within +-reach.
-            const float x1 = frame.cx + (wire.a - py * frame.ny - reach) / frame.nx;
-            const float x2 = frame.cx + (wire.a - py * frame.ny + reach) / frame.nx;
+            const float x1 = frame.cx + (wire.shift - py * frame.ny - reach) / frame.nx;
+            const float x2 = frame.cx + (wire.shift - py * frame.ny + reach) / frame.nx;
             first = std::max(first, static_cast<int>(std::floor(std::min(x1, x2))));
             last = std::min(last, static_cast<int>(std::ceil(std::max(x1, x2))));
-        } else if (std::abs(py * frame.ny - wire.a) > reach) {
+        } else if (std::abs(py * frame.ny - wire.shift) > reach) {
             continue;
         }
         for (int x = first; x <= last; ++x) {
@@ -337,7 +142,7 @@ float MeasureGrain(const WirePlanes& planes, const WireFrame& frame, int length,
         }
     }
     // For white grain the median of |second difference| is 0.6745 sqrt(6) sigma.
-    return Median(std::move(grain)) / 1.652f;
+    return UpperMedian(grain) / 1.652f;
 }
 
 // The wire's edges, where the mean cross profile's dip below the straight background through
@@ -394,7 +199,7 @@ bool MeasureWidth(const WirePlanes& planes, const WireFrame& frame, int length, 
 std::optional<WireTrace> FollowLine(const WirePlanes& planes, const WireLine& line, float threshold,
                                     int discRadius, float showing) {
     const WireFrame frame(line, planes.side);
-    const int length = discRadius + 6;
+    const int length = RunAlong(discRadius);
     int steps = 0;
     std::vector<std::array<float, 2>> centres;
     std::vector<float> depths;
@@ -432,7 +237,7 @@ std::optional<WireTrace> FollowLine(const WirePlanes& planes, const WireLine& li
     // A run shorter than the profile is wide says nothing of a line.
     if (steps <= 2 * kAcross || centres.size() < showing * steps)
         return std::nullopt;
-    const float typical = Median(depths);
+    const float typical = UpperMedian(depths); // reorders them, which the count below ignores
     int steady = 0;
     for (const float d : depths)
         steady += d > 0.5f * typical && d < 2.0f * typical;
@@ -472,90 +277,23 @@ std::optional<WireTrace> FollowLine(const WirePlanes& planes, const WireLine& li
     return wire;
 }
 
-// How much darker the line is than its parallels two and three pixels away on both sides,
-// summed along its run through the patch: a matched filter for a thin dark line.
-float LineDepth(const WirePlanes& planes, const WireLine& line, int length) {
-    const WireFrame frame(line, planes.side);
-    float sum = 0.0f;
-    // Every other step: the run is long, and its neighbours alike.
-    for (int s = -length; s <= length; s += 2) {
-        if (!planes.Inside(frame.X(s, 0), frame.Y(s, 0)))
-            continue;
-        auto at = [&](float t) { return planes.SampleValue(frame.X(s, t), frame.Y(s, t)); };
-        const float centre = at(0.0f);
-        sum += std::min(at(-2.0f), at(2.0f)) + std::min(at(-3.0f), at(3.0f)) - 2.0f * centre;
-    }
-    return sum;
-}
-
-// The vote's line to within half an angle step and half a pixel, by the matched filter, which
-// weighs the whole run: first the offset, then the angle, then the offset once more.
-WireLine RefineLine(const WirePlanes& planes, const WireLine& line, int length) {
-    const float step = 0.5f * std::numbers::pi_v<float> / kAngles;
-    const float angle = std::atan2(line.ny, line.nx);
-    WireLine best = line;
-    float bestDepth = LineDepth(planes, line, length);
-    auto tryLine = [&](float a, float offset) {
-        const WireLine candidate{std::cos(a), std::sin(a), offset};
-        const float depth = LineDepth(planes, candidate, length);
-        if (depth > bestDepth) {
-            bestDepth = depth;
-            best = candidate;
-        }
-    };
-    for (const float shift : {-1.5f, -1.0f, -0.5f, 0.5f, 1.0f, 1.5f})
-        tryLine(angle, line.offset + shift);
-    const float offset = best.offset;
-    for (const int turn : {-2, -1, 1, 2})
-        tryLine(angle + step * turn, offset);
-    const float bestAngle = std::atan2(best.ny, best.nx);
-    for (const float shift : {-0.5f, 0.5f})
-        tryLine(bestAngle, best.offset + shift);
-    return best;
-}
-
 // The dark line along which the valleys vote, followed and measured; `showing` is the share
 // of its run along which it must show.
 std::optional<WireTrace> TraceDarkWire(const WirePlanes& planes, int discRadius,
                                        StrokeDirection direction, float showing) {
-    const Valleys valleys = FindValleys(planes);
-    const float threshold = std::max(DepthQuantile(valleys, planes.inside, 0.75f), 3.0f);
-    const auto line = StrongestLine(valleys, threshold, discRadius, direction);
-    if (!line)
+    const auto found = FindLine(planes, discRadius, direction);
+    if (!found)
         return std::nullopt;
-    return FollowLine(planes, RefineLine(planes, *line, discRadius + 6), 0.3f * threshold,
-                      discRadius, showing);
+    return FollowLine(planes, found->line, kFollowedShare * found->textureDepth, discRadius,
+                      showing);
 }
 
 // A patch wide enough for the valley probes and the cross profile, and a disc.
 bool Searchable(const WirePlanes& planes, int discRadius) {
-    return planes.side >= 2 * (kReach + kAcross) + 1 && discRadius >= 1;
+    return planes.side >= 2 * (kValleyReach + kAcross) + 1 && discRadius >= 1;
 }
 
 } // namespace
-
-float Median(std::vector<float> values) {
-    if (values.empty())
-        return 0.0f;
-    const auto middle = values.begin() + values.size() / 2;
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
-
-WirePlanes ReadWirePlanes(const CxImage& patch, PatchBox inside) {
-    WirePlanes planes;
-    planes.side = patch.Width();
-    const int last = planes.side - 1;
-    planes.inside = {std::clamp(inside.left, 0, last), std::clamp(inside.bottom, 0, last),
-                     std::clamp(inside.right, 0, last), std::clamp(inside.top, 0, last)};
-    planes.colours = ReadPixels(patch).colours;
-    planes.values.resize(planes.colours.size());
-    for (std::size_t i = 0; i < planes.colours.size(); ++i) {
-        const Rgba c = planes.colours[i];
-        planes.values[i] = std::max({c.red, c.green, c.blue});
-    }
-    return planes;
-}
 
 std::optional<WireTrace> TraceWire(const WirePlanes& planes, int discRadius,
                                    StrokeDirection direction) {
@@ -589,6 +327,6 @@ WireTrace WireAlong(const WirePlanes& planes, const WireLine& line, int discRadi
     wire.line = line;
     wire.left = left;
     wire.right = right;
-    wire.noise = MeasureGrain(planes, WireFrame(line, planes.side), discRadius + 6, wire);
+    wire.noise = MeasureGrain(planes, WireFrame(line, planes.side), RunAlong(discRadius), wire);
     return wire;
 }

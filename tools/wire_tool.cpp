@@ -2,6 +2,7 @@
 
 #include "retouch/patch.h"
 #include "retouch/refined_wire_removal.h"
+#include "retouch/wire_detection.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,10 +1,13 @@
 #include "retouch/stamp_colour_correction.h"
 
 #include "retouch/patch.h"
+#include "tests/support/pictures.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -117,6 +120,25 @@ TEST(CorrectStampColours, OnlyTheTargetsMaskCounts) {
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x)
             ASSERT_EQ(plain.PixelColor(x, y), masked.PixelColor(x, y));
+}
+
+TEST(CorrectStampColours, GivesTheSameResultsWhateverSizesItCorrectedBefore) {
+    // The correction keeps its memory from call to call in each thread: one thread corrects
+    // patches of changing sizes, each of which a fresh thread corrects too.
+    const int discRadii[] = {50, 5, 12, 50, 25, 5};
+    auto correct = [](int discRadius, unsigned seed) {
+        const int side = 2 * (kA + discRadius) + 1;
+        CxImage target = Patch(side, {90, 120, 60, 255}, 30, seed);
+        MakeDiscMask(target, discRadius);
+        CxImage pattern = Patch(side, {150, 100, 70, 255}, 30, seed + 100);
+        CorrectStampColours(target, pattern, kA, discRadius);
+        return pattern;
+    };
+    std::vector<CxImage> fresh;
+    for (unsigned i = 0; i < std::size(discRadii); ++i)
+        std::thread([&] { fresh.push_back(correct(discRadii[i], i)); }).join();
+    for (unsigned i = 0; i < std::size(discRadii); ++i)
+        EXPECT_TRUE(SamePixels(correct(discRadii[i], i), fresh[i])) << "disc " << discRadii[i];
 }
 
 // A 5 x 5 plane whose only band cell is the centre, with the mask set on `masked` pixels.

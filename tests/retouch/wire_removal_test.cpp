@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/pictures.h"
+
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -170,6 +175,39 @@ TEST(RemoveWire, RefusesAnEmptyPatchOrDiscAndLeavesAUniformPatchAsItIs) {
     WireJitterRandom random(1);
     EXPECT_FALSE(RemoveWire(empty, WireMode::Remove, kWireWindow, kWireBorder, &timing, random));
     EXPECT_TRUE(timing.empty());
+}
+
+// A patch of grain crossed by a dark slanted line, as the Wire tool cuts them at each size.
+CxImage GrainyLinePatch(int side, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> grain(-8, 8);
+    CxImage patch;
+    EXPECT_TRUE(patch.Create(side, side, 24));
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const bool line = std::abs(y - side / 2 - (x - side / 2) / 3) <= 1;
+            const auto v = static_cast<std::uint8_t>((line ? 50 : 180) + grain(random));
+            patch.SetPixel(x, y, {v, static_cast<std::uint8_t>(v - 20), v, 255});
+        }
+    }
+    return patch;
+}
+
+TEST(RemoveWire, GivesTheSameResultsWhateverSizesItRemovedFromBefore) {
+    // The removal keeps its memory from call to call in each thread: one thread removes from
+    // patches of changing sizes, each of which a fresh thread removes from too.
+    const int sides[] = {71, 25, 45, 71, 21, 25};
+    auto remove = [](int side, unsigned seed) {
+        CxImage patch = GrainyLinePatch(side, seed);
+        WireJitterRandom random(seed);
+        EXPECT_TRUE(RemoveWire(patch, WireMode::Remove, kWireWindow, kWireBorder, nullptr, random));
+        return patch;
+    };
+    std::vector<CxImage> fresh;
+    for (unsigned i = 0; i < std::size(sides); ++i)
+        std::thread([&] { fresh.push_back(remove(sides[i], i)); }).join();
+    for (unsigned i = 0; i < std::size(sides); ++i)
+        EXPECT_TRUE(SamePixels(remove(sides[i], i), fresh[i])) << "side " << sides[i];
 }
 
 } // namespace

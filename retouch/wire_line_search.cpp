@@ -1,0 +1,265 @@
+#include "retouch/wire_line_search.h"
+
+#include "core/kth_value.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+// Normal angles the line search tries over half a turn (1.875 degrees apart).
+constexpr int kAngles = 96;
+// A valley's own direction is known to about 20 degrees: it votes for the angles this near.
+constexpr int kAngleSpread = 11;
+// With the stroke's direction known, the wire is taken within 7.5 degrees of it.
+constexpr int kStrokeSpread = 4;
+// The texture's own depth: the share of the valleys below it, and its least depth in gray
+// levels.
+constexpr float kTextureShare = 0.75f;
+constexpr float kLeastDepth = 3.0f;
+
+// The valleys of the value plane: how much darker each pixel is than both of its neighbours
+// at the same distance on opposite sides (up to kValleyReach), probed at 0, 90, 45 and 135
+// degrees. High in the middle of a thin dark line; near zero on an edge, where one side is as
+// dark as the pixel. Cells nearer than kValleyReach to the patch's edge, and those outside the
+// picture, stay 0.
+struct Valleys {
+    int side = 0;
+    std::vector<float> strength; // the best probe
+    // The probes weighed as a doubled angle: across 0 and 90 degrees, and across 45 and 135.
+    std::vector<float> straight, diagonal;
+
+    std::size_t Cells() const { return strength.size(); }
+    // The angle of the direction across the valley, 0..pi: the probe along a line finds no
+    // valley, so the four probes weighed as a doubled angle point across it.
+    float Across(std::size_t cell) const {
+        return 0.5f * FastAtan2(diagonal[cell], straight[cell]) +
+               (diagonal[cell] < 0.0f ? std::numbers::pi_v<float> : 0.0f);
+    }
+
+    // atan2 to about 0.3 degrees, well within an angle step.
+    static float FastAtan2(float y, float x) {
+        const float ax = std::abs(x), ay = std::abs(y);
+        if (ax == 0.0f && ay == 0.0f)
+            return 0.0f;
+        const float z = std::min(ax, ay) / std::max(ax, ay);
+        float angle = z * (0.7853982f + 0.273f * (1.0f - z));
+        if (ay > ax)
+            angle = 1.5707963f - angle;
+        if (x < 0)
+            angle = 3.1415927f - angle;
+        return y < 0 ? -angle : angle;
+    }
+};
+
+// One probe direction over one row: the best of min(g[x + k step], g[x - k step]) - g[x]
+// over k, kept apart from the other directions so that the loop is vectorized (twice as wide
+// where the processor has AVX2).
+__attribute__((target_clones("avx2", "default"))) void
+ProbeRow(const float* __restrict g, int first, int last, int step, float* __restrict out) {
+    for (int x = first; x <= last; ++x)
+        out[x] = 0.0f;
+    for (int k = 1; k <= kValleyReach; ++k) {
+        const int offset = k * step;
+        for (int x = first; x <= last; ++x)
+            out[x] = std::max(out[x], std::min(g[x + offset], g[x - offset]) - g[x]);
+    }
+}
+
+Valleys FindValleys(const WirePlanes& planes) {
+    const int side = planes.side;
+    const std::size_t cells = static_cast<std::size_t>(side) * side;
+    Valleys valleys;
+    valleys.side = side;
+    valleys.strength.assign(cells, 0.0f);
+    valleys.straight.assign(cells, 0.0f);
+    valleys.diagonal.assign(cells, 0.0f);
+    const std::array<int, 4> steps = {1, side, side + 1, side - 1};
+    std::array<std::vector<float>, 4> probes;
+    for (auto& probe : probes)
+        probe.resize(side);
+    const int left = std::max(kValleyReach, planes.inside.left);
+    const int right = std::min(side - 1 - kValleyReach, planes.inside.right);
+    const int top = std::min(side - 1 - kValleyReach, planes.inside.top);
+    for (int y = std::max(kValleyReach, planes.inside.bottom); y <= top; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * side;
+        for (int d = 0; d < 4; ++d)
+            ProbeRow(planes.values.data() + row, left, right, steps[d], probes[d].data());
+        for (int x = left; x <= right; ++x) {
+            valleys.strength[row + x] = std::max(std::max(probes[0][x], probes[1][x]),
+                                                 std::max(probes[2][x], probes[3][x]));
+            valleys.straight[row + x] = probes[0][x] - probes[1][x];
+            valleys.diagonal[row + x] = probes[2][x] - probes[3][x];
+        }
+    }
+    return valleys;
+}
+
+// The depth below which the share q of the valleys inside the picture lie, to a gray level.
+// The upper quartile is the texture's own depth, which a wire must stand above.
+float DepthQuantile(const Valleys& valleys, const PatchBox& inside, float q) {
+    // Most depths share a few low levels: four tallies taken in turn keep the increments of
+    // one level from waiting on each other.
+    std::array<std::array<int, 256>, 4> tallies{};
+    std::size_t cells = 0;
+    for (int y = inside.bottom; y <= inside.top; ++y) {
+        const float* row = valleys.strength.data() + static_cast<std::size_t>(y) * valleys.side;
+        for (int x = inside.left; x <= inside.right; ++x, ++cells)
+            ++tallies[cells % 4][static_cast<std::size_t>(std::min(row[x], 255.0f))];
+    }
+    std::array<int, 256> counts;
+    for (int level = 0; level < 256; ++level)
+        counts[level] =
+            tallies[0][level] + tallies[1][level] + tallies[2][level] + tallies[3][level];
+    return static_cast<float>(KthInHistogram(counts, static_cast<std::size_t>(q * cells)));
+}
+
+// The angle index of a normal, 0..kAngles-1.
+int AngleIndex(float angle) {
+    const int i = static_cast<int>(angle / std::numbers::pi_v<float> * kAngles + 0.5f);
+    return ((i % kAngles) + kAngles) % kAngles;
+}
+
+// Distance between two angle indices, half a turn being the same line.
+int AngleDistance(int i, int j) {
+    const int d = std::abs(i - j) % kAngles;
+    return std::min(d, kAngles - d);
+}
+
+// The line along which the strongest valleys lie, by a Hough vote: each valley deeper than
+// `threshold` votes, by how much deeper, for the lines through it near its own direction.
+// Only lines that cross the disc count, those far from the pressed point for less, and with
+// the stroke's direction known only those near it.
+std::optional<WireLine> StrongestLine(const Valleys& valleys, float threshold, int discRadius,
+                                      StrokeDirection direction) {
+    static const auto angles = [] {
+        std::array<std::array<float, 2>, kAngles> normals{};
+        for (int i = 0; i < kAngles; ++i) {
+            const double theta = std::numbers::pi * i / kAngles;
+            normals[i] = {static_cast<float>(std::cos(theta)), static_cast<float>(std::sin(theta))};
+        }
+        return normals;
+    }();
+    const int side = valleys.side;
+    int hinted = -1;
+    if (direction.dx != 0.0f || direction.dy != 0.0f)
+        hinted =
+            AngleIndex(std::atan2(direction.dy, direction.dx) + 0.5f * std::numbers::pi_v<float>);
+
+    const int centre = side / 2;
+    const int bins = side + 3;          // offsets -side/2-1 .. side/2+1, with room either side
+    const float zero = bins / 2 + 0.5f; // rounds an offset to its bin
+    std::vector<float> votes(static_cast<std::size_t>(kAngles) * bins, 0.0f);
+    for (std::size_t cell = 0; cell < valleys.Cells(); ++cell) {
+        const float weight = valleys.strength[cell] - threshold;
+        if (weight <= 0.0f)
+            continue;
+        const int own = AngleIndex(valleys.Across(cell));
+        const float dx = static_cast<float>(static_cast<int>(cell % side) - centre);
+        const float dy = static_cast<float>(static_cast<int>(cell / side) - centre);
+        int first = own - kAngleSpread;
+        int last = own + kAngleSpread;
+        if (hinted >= 0) {
+            // The stroke's angles, taken a half turn round where that brings them nearer.
+            int near = hinted;
+            if (near - own > kAngles / 2)
+                near -= kAngles;
+            else if (own - near > kAngles / 2)
+                near += kAngles;
+            first = std::max(first, near - kStrokeSpread);
+            last = std::min(last, near + kStrokeSpread);
+        }
+        for (int j = first; j <= last; ++j) {
+            // Past half a turn the same lines come again.
+            const int i = j < 0 ? j + kAngles : (j >= kAngles ? j - kAngles : j);
+            const float rho = dx * angles[i][0] + dy * angles[i][1];
+            votes[static_cast<std::size_t>(i) * bins + static_cast<int>(rho + zero)] += weight;
+        }
+    }
+
+    float best = 0.0f;
+    WireLine line;
+    const int limit = discRadius + 1;
+    const int middle = bins / 2;
+    // Lines far from the pressed point count for less.
+    std::vector<float> nearness(2 * limit + 1);
+    for (int rho = -limit; rho <= limit; ++rho) {
+        const float far = rho / (0.2f * discRadius + 2.0f);
+        nearness[rho + limit] = 1.0f / (1.0f + far * far);
+    }
+    for (int i = 0; i < kAngles; ++i) {
+        if (hinted >= 0 && AngleDistance(i, hinted) > kStrokeSpread)
+            continue;
+        const float* row = votes.data() + static_cast<std::size_t>(i) * bins;
+        for (int rho = -limit; rho <= limit; ++rho) {
+            const int bin = middle + rho;
+            const float sum = row[bin - 1] + row[bin] + row[bin + 1];
+            const float score = sum * nearness[rho + limit];
+            if (score > best) {
+                best = score;
+                const float centroid = (row[bin + 1] - row[bin - 1]) / sum;
+                line = {angles[i][0], angles[i][1], rho + centroid};
+            }
+        }
+    }
+    if (best <= 0.0f)
+        return std::nullopt;
+    return line;
+}
+
+// How much darker the line is than its parallels two and three pixels away on both sides,
+// summed along its run through the patch: a matched filter for a thin dark line.
+float LineDepth(const WirePlanes& planes, const WireLine& line, int length) {
+    const WireFrame frame(line, planes.side);
+    float sum = 0.0f;
+    // Every other step: the run is long, and its neighbours alike.
+    for (int s = -length; s <= length; s += 2) {
+        if (!planes.Inside(frame.X(s, 0), frame.Y(s, 0)))
+            continue;
+        auto at = [&](float t) { return planes.SampleValue(frame.X(s, t), frame.Y(s, t)); };
+        const float centre = at(0.0f);
+        sum += std::min(at(-2.0f), at(2.0f)) + std::min(at(-3.0f), at(3.0f)) - 2.0f * centre;
+    }
+    return sum;
+}
+
+// The vote's line to within half an angle step and half a pixel, by the matched filter, which
+// weighs the whole run: first the offset, then the angle, then the offset once more.
+WireLine RefineLine(const WirePlanes& planes, const WireLine& line, int length) {
+    const float step = 0.5f * std::numbers::pi_v<float> / kAngles;
+    const float angle = std::atan2(line.ny, line.nx);
+    WireLine best = line;
+    float bestDepth = LineDepth(planes, line, length);
+    auto tryLine = [&](float normalAngle, float offset) {
+        const WireLine candidate{std::cos(normalAngle), std::sin(normalAngle), offset};
+        const float depth = LineDepth(planes, candidate, length);
+        if (depth > bestDepth) {
+            bestDepth = depth;
+            best = candidate;
+        }
+    };
+    for (const float shift : {-1.5f, -1.0f, -0.5f, 0.5f, 1.0f, 1.5f})
+        tryLine(angle, line.offset + shift);
+    const float offset = best.offset;
+    for (const int turn : {-2, -1, 1, 2})
+        tryLine(angle + step * turn, offset);
+    const float bestAngle = std::atan2(best.ny, best.nx);
+    for (const float shift : {-0.5f, 0.5f})
+        tryLine(bestAngle, best.offset + shift);
+    return best;
+}
+
+} // namespace
+
+std::optional<FoundLine> FindLine(const WirePlanes& planes, int discRadius,
+                                  StrokeDirection direction) {
+    const Valleys valleys = FindValleys(planes);
+    const float depth = std::max(DepthQuantile(valleys, planes.inside, kTextureShare), kLeastDepth);
+    const auto line = StrongestLine(valleys, depth, discRadius, direction);
+    if (!line)
+        return std::nullopt;
+    return FoundLine{RefineLine(planes, *line, RunAlong(discRadius)), depth};
+}
