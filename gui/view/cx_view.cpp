@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -16,7 +17,9 @@
 CxView::CxView(QWidget* parent)
     : QAbstractScrollArea(parent),
       cursors_(ResourceModuleCursors(QCoreApplication::applicationDirPath())),
-      outline_(*viewport(), geometry_) {
+      outline_(*viewport(), geometry_, [this](const QRect& client) { Repaint(client); }) {
+    frameTimer_.setSingleShot(true);
+    connect(&frameTimer_, &QTimer::timeout, this, [this] { SendRepaints(); });
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -39,7 +42,7 @@ CxImage* CxView::AttachImage(CxImage* image) {
     if (!valid) {
         geometry_.DetachImage();
         HideScrollBars();
-        viewport()->update();
+        RepaintAll();
         if (image != nullptr) {
             geometry_.SetZoomFactor(1.0);
             OnZoomChanged(1.0);
@@ -78,7 +81,7 @@ void CxView::SetZoomAt(double zoom, double x, double y) {
     geometry_.SetZoomFactor(zoom);
     UpdateScrollBars();
     GeometryChanged();
-    viewport()->update();
+    RepaintAll();
     const Point centre = geometry_.ImageRealToDisplay({x, y});
     CenterOn(centre.x, centre.y);
     RefreshPointerState();
@@ -161,7 +164,7 @@ void CxView::SetAlignment(Alignment alignment) {
     if (HasImage() && (geometry_.ClientWidth() > geometry_.DisplayWidth() ||
                        geometry_.ClientHeight() > geometry_.DisplayHeight())) {
         GeometryChanged();
-        viewport()->update();
+        RepaintAll();
         RefreshPointerState();
     }
 }
@@ -174,18 +177,60 @@ void CxView::OnUpdate(CView* sender, int hint, const Rect* rect) {
                                                                               : nullptr);
     }
     if (hint & kHintRepaintAll) {
-        viewport()->update();
+        RepaintAll();
     }
-    if ((hint & kHintRepaintRect) && rect != nullptr && HasImage()) {
-        const Rect r =
-            ImageRectToClientRepaint(geometry_, {rect->left, rect->top, rect->right, rect->bottom});
-        viewport()->update(QRect(r.left, r.top, r.Width(), r.Height()));
+    if ((hint & kHintRepaintRect) && rect != nullptr) {
+        RepaintImageRect(*rect);
     }
 }
 
 void CxView::ShowNewPicture(CxImage* picture) {
     AttachImage(picture);
+    RepaintAll();
+}
+
+void CxView::RepaintAll() {
+    frameTimer_.stop();
+    pendingRepaint_ = QRegion();
     viewport()->update();
+}
+
+void CxView::RepaintImageRect(const Rect& image) {
+    if (HasImage()) {
+        const Rect r = ImageRectToClientRepaint(geometry_, image);
+        Repaint(QRect(r.left, r.top, r.Width(), r.Height()));
+    }
+}
+
+// A tool changes the picture and moves the outline at every pointer move, far more often than
+// the screen shows a frame: in outline mode the repaints gather and go out at most once a
+// frame. The first after a pause goes at once.
+void CxView::Repaint(const QRect& client) {
+    if (!outlineMode_) {
+        viewport()->update(client);
+        return;
+    }
+    pendingRepaint_ += client;
+    if (frameTimer_.isActive()) {
+        return;
+    }
+    const QScreen* shown = screen();
+    const auto frame =
+        static_cast<qint64>(1000.0 / (shown != nullptr ? shown->refreshRate() : 60.0));
+    const qint64 since = sinceLastPaint_.isValid() ? sinceLastPaint_.elapsed() : frame;
+    if (since >= frame) {
+        SendRepaints();
+    } else {
+        frameTimer_.start(static_cast<int>(frame - since));
+    }
+}
+
+void CxView::SendRepaints() {
+    frameTimer_.stop();
+    if (!pendingRepaint_.isEmpty()) {
+        viewport()->update(pendingRepaint_);
+        pendingRepaint_ = QRegion();
+    }
 }
 
 void CxView::OnActivateView(bool activate, CView* activated, CView* deactivated) {
@@ -291,6 +336,7 @@ void CxView::ScrollClientArea(Point oldScroll) {
     const int dx = oldScroll.x - geometry_.Scroll().x;
     const int dy = oldScroll.y - geometry_.Scroll().y;
     viewport()->scroll(dx, dy);
+    pendingRepaint_.translate(dx, dy);
     outline_.Scrolled(dx, dy);
 }
 

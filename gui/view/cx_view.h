@@ -9,7 +9,10 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QPoint>
+#include <QRegion>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -20,7 +23,6 @@ class CxImage;
 class QInputEvent;
 class QMouseEvent;
 class QPainter;
-class QRegion;
 
 // The image view: the document's picture at a zoom factor, with scrolling, the tool outline in
 // place of the cursor, hand dragging, and what happens under the pointer reported in picture
@@ -94,6 +96,8 @@ public:
     void ShrinkOutline() { outline_.Shrink(); }
     // Cursor, outline and pointer report after the geometry changed under the pointer.
     void RefreshPointerState();
+    // Whether repaints wait for the next screen frame (in outline mode, see Repaint).
+    bool HasWaitingRepaints() const { return !pendingRepaint_.isEmpty(); }
 
     // Who hears what happens in the view; none: nobody.
     void SetListener(ViewListener* listener) { listener_ = listener; }
@@ -124,6 +128,14 @@ protected:
     }
     // Reports the zoom to the listener.
     void OnZoomChanged(double zoom);
+    // Repaints the whole viewport, at once.
+    void RepaintAll();
+    // Repaints the client rectangle that shows the image rectangle (top-down, right and bottom
+    // exclusive; see Repaint).
+    void RepaintImageRect(const Rect& image);
+    // Repaints a client rectangle of the viewport; in outline mode, with the others of the
+    // same screen frame.
+    void Repaint(const QRect& client);
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -145,6 +157,8 @@ private:
     void SetBarPositions();
     void ScrollClientArea(Point oldScroll);
     void GeometryChanged();
+    // The repaints gathered in outline mode go out.
+    void SendRepaints();
 
     // Pointer, cursor and outline (cx_view_input.cpp).
     class PointerSnapshot;
@@ -174,6 +188,11 @@ private:
     bool applyingBars_ = false;
     bool focusTaken_ = false;
     bool keepFitted_ = false;
+
+    // Repaints gathered in outline mode, until the next screen frame.
+    QRegion pendingRepaint_;
+    QTimer frameTimer_;
+    QElapsedTimer sinceLastPaint_;
 
     const HandCursors& cursors_;
     enum class ViewCursor { Arrow, None, OpenHand, GrabHand };

@@ -77,6 +77,7 @@ void CxView::EnableOutline(bool on) {
         }
     } else {
         outline_.Hide();
+        SendRepaints();
         outlineMode_ = false;
     }
     ApplyCursor();

@@ -16,6 +16,7 @@ QRect ToQRect(Rect r) {
 } // namespace
 
 void CxView::paintEvent(QPaintEvent* event) {
+    sinceLastPaint_.restart();
     QPainter painter(viewport());
     OnDraw(painter, event->region());
 }

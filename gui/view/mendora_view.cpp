@@ -45,7 +45,7 @@ void CMendoraView::ShowNewPicture(CxImage* picture) {
     setUpdatesEnabled(true);
     FitImageUntilZoomed();
     if (GetZoom() == 1.0) {
-        viewport()->update();
+        RepaintAll();
     }
 }
 
@@ -107,9 +107,7 @@ void CMendoraView::InvalidatePictureOverlay() {
     }
     const int left = overlayTopLeft_.x();
     const int top = overlayTopLeft_.y();
-    const Rect r = ImageRectToClientRepaint(
-        Geometry(), {left, top, left + overlay_.width(), top + overlay_.height()});
-    viewport()->update(QRect(r.left, r.top, r.Width(), r.Height()));
+    RepaintImageRect({left, top, left + overlay_.width(), top + overlay_.height()});
 }
 
 // The overlay goes through the same picture-to-client mapping as the picture, so that each of

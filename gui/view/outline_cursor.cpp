@@ -62,7 +62,7 @@ void OutlineCursor::Hide() {
 
 void OutlineCursor::Scrolled(int dx, int dy) {
     if (shown_) {
-        viewport_.update(Bounds().translated(dx, dy));
+        repaint_(Bounds().translated(dx, dy));
         Invalidate();
     }
 }
@@ -99,6 +99,6 @@ QRect OutlineCursor::Bounds() const {
 
 void OutlineCursor::Invalidate() const {
     if (shown_) {
-        viewport_.update(Bounds());
+        repaint_(Bounds());
     }
 }

@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include <functional>
+
 class QPainter;
 class QWidget;
 class ViewGeometry;
@@ -14,8 +16,10 @@ class ViewGeometry;
 // was and where it is now, so that no trace is left.
 class OutlineCursor {
 public:
-    OutlineCursor(QWidget& viewport, const ViewGeometry& geometry)
-        : viewport_(viewport), geometry_(geometry) {}
+    // `repaint` asks for a repaint of a rectangle of the viewport.
+    OutlineCursor(QWidget& viewport, const ViewGeometry& geometry,
+                  std::function<void(const QRect&)> repaint)
+        : viewport_(viewport), geometry_(geometry), repaint_(std::move(repaint)) {}
 
     int Size() const { return size_; }
     // Ignored while locked, out of range or even.
@@ -40,6 +44,7 @@ private:
 
     QWidget& viewport_;
     const ViewGeometry& geometry_;
+    std::function<void(const QRect&)> repaint_;
     bool shown_ = false;
     QPoint screenPoint_;
     int size_ = 25;

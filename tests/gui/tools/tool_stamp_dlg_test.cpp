@@ -78,10 +78,10 @@ TEST_F(StampTest, EscAfterSeveralPreviewsRestoresTheTargetExactly) {
         MoveTo(p.x(), p.y());
     }
     ASSERT_FALSE(SamePixels(Picture(), original_));
-    QApplication::processEvents();
+    SettleRepaints();
     PaintRecorder paints(Viewport());
     Key(Qt::Key_Escape);
-    QApplication::processEvents();
+    SettleRepaints();
     EXPECT_TRUE(SamePixels(Picture(), original_));
     EXPECT_EQ(StampPage().CurrentState(), StampTool::State::ChoosingTarget);
     EXPECT_EQ(document_.ModificationCount(), 0);

@@ -75,12 +75,12 @@ TEST_F(WireTest, APressRepairsTheOutlinesDiscAndRepaintsItsSquare) {
         WirePage().Slider().setValue(c.sliderPosition);
         ASSERT_EQ(View().GetOutlineSize(), c.size);
         MoveTo(c.point.x(), c.point.y());
-        QApplication::processEvents();
+        SettleRepaints();
         PaintRecorder paints(Viewport());
         const int countBefore = document_.ModificationCount();
         PressHere();
         Release();
-        QApplication::processEvents();
+        SettleRepaints();
 
         const std::vector<QPoint> changed = ChangedPixels(original, Picture());
         EXPECT_FALSE(changed.empty()) << c.size;
@@ -195,7 +195,7 @@ TEST_F(WireTest, TheDetectionPreviewTintsTheWireUnderThePointer) {
     const CxImage original = Picture();
     ASSERT_FALSE(WirePage().ShowDetectionBox().isChecked());
     MoveTo(61, 50);
-    QApplication::processEvents();
+    SettleRepaints();
     EXPECT_FALSE(View().IsPictureOverlayShown());
     const QImage plain = Shown(Viewport());
 
@@ -204,7 +204,7 @@ TEST_F(WireTest, TheDetectionPreviewTintsTheWireUnderThePointer) {
     EXPECT_TRUE(WirePage().ShowDetectionBox().isChecked());
     EXPECT_TRUE(options_.showWireDetection);
     ASSERT_TRUE(View().IsPictureOverlayShown());
-    QApplication::processEvents();
+    SettleRepaints();
     const QRect disc(ClientOf(61 - 12, 50 - 12), ClientOf(61 + 12, 50 + 12));
     EXPECT_TRUE(disc.contains(paints.painted.boundingRect()));
 
@@ -239,12 +239,12 @@ TEST_F(WireTest, TheDetectionPreviewTintsTheWireUnderThePointer) {
     WirePage().ShowDetectionBox().setChecked(true);
     expectTintedDisc(plain27, 13);
     Wheel(-120);
-    QApplication::processEvents();
+    SettleRepaints();
 
     // It follows the pointer, repainting the old and the new square only.
     PaintRecorder moved(Viewport());
     MoveTo(60, 80);
-    QApplication::processEvents();
+    SettleRepaints();
     const QRect both = disc.united(QRect(ClientOf(60 - 12, 80 - 12), ClientOf(60 + 12, 80 + 12)));
     EXPECT_TRUE(both.contains(moved.painted.boundingRect()));
     EXPECT_NE(Shown(Viewport()).pixel(ClientOf(60, 72)), plain.pixel(ClientOf(60, 72)));

@@ -128,6 +128,12 @@ protected:
         Release();
     }
     void Key(Qt::Key key) { QTest::keyClick(&View(), key); }
+    // Lets the view paint what waits for the next screen frame: in outline mode the view
+    // gathers its repaints.
+    void SettleRepaints() {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !View().HasWaitingRepaints(); }, 1000));
+        QApplication::processEvents();
+    }
     // One wheel notch over the view, as the platform sends it to `receiver`.
     void Wheel(QWidget* receiver, int delta) {
         const QPoint at = receiver->rect().center();

@@ -180,4 +180,40 @@ TEST_F(PaintTest, AChangedPixelRepaintsItsBlockOnly) {
     EXPECT_EQ(view_->painted[0], QRegion(0, 0, 200, 200));
 }
 
+// A tool changes the picture at every pointer move: in outline mode the repaints of one screen
+// frame go out together, elsewhere each at once.
+TEST_F(PaintTest, InOutlineModeTheRepaintsOfAFrameGoOutTogether) {
+    Open(MakePicture(100, 100), {200, 200}, Alignment::TopLeft);
+    MoveTo({150, 150}); // beside the picture: no outline
+    const Rect changes[] = {{10, 10, 20, 20}, {30, 10, 40, 20}, {50, 10, 60, 20}};
+    QRegion all;
+    for (const Rect& r : changes) {
+        all += QRect(r.left, r.top, r.Width(), r.Height());
+    }
+    const auto paintedTogether = [&] {
+        QRegion painted;
+        for (const QRegion& r : view_->painted) {
+            painted += r;
+        }
+        return painted;
+    };
+    for (const bool outline : {false, true}) {
+        view_->EnableOutline(outline);
+        Repaint();
+        view_->painted.clear();
+        for (const Rect& r : changes) {
+            document_.PictureChanged(r);
+            QApplication::processEvents();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !view_->HasWaitingRepaints(); }, 1000));
+        QApplication::processEvents();
+        EXPECT_EQ(paintedTogether(), all) << outline;
+        if (outline) {
+            EXPECT_LT(view_->painted.size(), 3u);
+        } else {
+            EXPECT_EQ(view_->painted.size(), 3u);
+        }
+    }
+}
+
 } // namespace

@@ -31,7 +31,8 @@ protected:
 
     QWidget viewport_;
     ViewGeometry geometry_;
-    OutlineCursor outline_{viewport_, geometry_};
+    OutlineCursor outline_{viewport_, geometry_,
+                           [this](const QRect& rect) { viewport_.update(rect); }};
 };
 
 TEST_F(OutlineCursorTest, DrawingItTwiceRestoresThePixels) {
