@@ -182,13 +182,6 @@ std::optional<int> MedianGradient(const GradientGrid& gradient, const std::vecto
 
 } // namespace
 
-bool WireMask::AnyNeighbourIs(int x, int y, WireMark mark) const {
-    for (const auto& d : kNeighbours)
-        if (At(x + d[0], y + d[1]) == mark)
-            return true;
-    return false;
-}
-
 void ColourGradient(const CxImage& image, GradientGrid& grid) {
     PixelBuffer colours;
     ReadPixels(image, colours);

@@ -68,7 +68,13 @@ struct WireMask {
 
     WireMark& At(int x, int y) { return marks[static_cast<std::size_t>(y) * width + x]; }
     WireMark At(int x, int y) const { return marks[static_cast<std::size_t>(y) * width + x]; }
-    bool AnyNeighbourIs(int x, int y, WireMark mark) const;
+    bool AnyNeighbourIs(int x, int y, WireMark mark) const {
+        const WireMark* row = marks.data() + static_cast<std::size_t>(y) * width + x;
+        const WireMark* below = row - width;
+        const WireMark* above = row + width;
+        return below[-1] == mark || below[0] == mark || below[1] == mark || row[-1] == mark ||
+               row[1] == mark || above[-1] == mark || above[0] == mark || above[1] == mark;
+    }
 };
 
 // The detection of a patch in two stages, what it leaves for the fill, and the memory it works
