@@ -14,9 +14,6 @@ constexpr int kDarkOffset = -4;
 // The dark pixels grow along strong edges this many times.
 constexpr int kGrowthPasses = 3;
 
-// The gradients lie below this: sqrt(3 (4 255)^2 + 3 (4 255)^2) + 0.5 < 2500.
-constexpr int kGradientLevels = 2500;
-
 constexpr int kNeighbours[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
                                    {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
 
@@ -116,14 +113,16 @@ int StoredGray(const CxImage& image, Rgba colour) {
 void NearDisc(const std::vector<ColumnSpan>& disc, int reach, int width,
               std::vector<ColumnSpan>& near) {
     const int height = static_cast<int>(disc.size());
-    near.assign(height, ColumnSpan{width, -1});
-    for (int y = 0; y < height; ++y) {
-        if (disc[y].first > disc[y].last)
-            continue;
-        for (int row = std::max(y - reach, 0); row <= std::min(y + reach, height - 1); ++row) {
-            near[row].first = std::min(near[row].first, std::max(disc[y].first - reach, 0));
-            near[row].last = std::max(near[row].last, std::min(disc[y].last + reach, width - 1));
+    near.resize(height);
+    for (int row = 0; row < height; ++row) {
+        ColumnSpan span{width, -1};
+        for (int y = std::max(row - reach, 0); y <= std::min(row + reach, height - 1); ++y) {
+            if (disc[y].first <= disc[y].last) {
+                span.first = std::min(span.first, std::max(disc[y].first - reach, 0));
+                span.last = std::max(span.last, std::min(disc[y].last + reach, width - 1));
+            }
         }
+        near[row] = span;
     }
 }
 
@@ -164,19 +163,23 @@ void MarkDark(const CxImage& image, int window, WireDetection& detection) {
     }
 }
 
-// The upper median of the disc's gradients: counting them finds it, as they are small
-// non-negative integers, below kGradientLevels. None for an empty disc.
+// The upper median of the disc's gradients, small non-negative integers: counting them finds
+// it. None for an empty disc.
 std::optional<int> MedianGradient(const GradientGrid& gradient, const std::vector<ColumnSpan>& disc,
                                   std::vector<int>& counts) {
-    counts.assign(kGradientLevels, 0);
+    int largest = -1;
     std::size_t count = 0;
     for (int y = 0; y < gradient.rows; ++y) {
         for (int x = disc[y].first; x <= disc[y].last; ++x)
-            ++counts[gradient.At(y, x)];
+            largest = std::max(largest, static_cast<int>(gradient.At(y, x)));
         count += static_cast<std::size_t>(std::max(disc[y].last - disc[y].first + 1, 0));
     }
     if (count == 0)
         return std::nullopt;
+    counts.assign(static_cast<std::size_t>(largest) + 1, 0);
+    for (int y = 0; y < gradient.rows; ++y)
+        for (int x = disc[y].first; x <= disc[y].last; ++x)
+            ++counts[gradient.At(y, x)];
     return KthInHistogram(counts, count / 2);
 }
 
