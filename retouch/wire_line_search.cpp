@@ -69,6 +69,20 @@ ProbeRow(const float* __restrict g, int first, int last, int step, float* __rest
     }
 }
 
+// A row's four probes combined: the best of them, and their weighings as a doubled angle.
+// The restrict qualifiers promise that the rows written overlap nothing else, which lets the
+// loop be vectorized.
+void CombineProbes(const std::array<std::vector<float>, 4>& probes, int first, int last,
+                   float* __restrict strength, float* __restrict straight,
+                   float* __restrict diagonal) {
+    for (int x = first; x <= last; ++x) {
+        strength[x] =
+            std::max(std::max(probes[0][x], probes[1][x]), std::max(probes[2][x], probes[3][x]));
+        straight[x] = probes[0][x] - probes[1][x];
+        diagonal[x] = probes[2][x] - probes[3][x];
+    }
+}
+
 Valleys FindValleys(const WirePlanes& planes) {
     const int side = planes.side;
     const std::size_t cells = static_cast<std::size_t>(side) * side;
@@ -88,12 +102,8 @@ Valleys FindValleys(const WirePlanes& planes) {
         const std::size_t row = static_cast<std::size_t>(y) * side;
         for (int d = 0; d < 4; ++d)
             ProbeRow(planes.values.data() + row, left, right, steps[d], probes[d].data());
-        for (int x = left; x <= right; ++x) {
-            valleys.strength[row + x] = std::max(std::max(probes[0][x], probes[1][x]),
-                                                 std::max(probes[2][x], probes[3][x]));
-            valleys.straight[row + x] = probes[0][x] - probes[1][x];
-            valleys.diagonal[row + x] = probes[2][x] - probes[3][x];
-        }
+        CombineProbes(probes, left, right, valleys.strength.data() + row,
+                      valleys.straight.data() + row, valleys.diagonal.data() + row);
     }
     return valleys;
 }
@@ -219,9 +229,12 @@ float LineDepth(const WirePlanes& planes, const WireLine& line, int length) {
     for (int s = -length; s <= length; s += 2) {
         if (!planes.Inside(frame.X(s, 0), frame.Y(s, 0)))
             continue;
-        auto at = [&](float t) { return planes.SampleValue(frame.X(s, t), frame.Y(s, t)); };
-        const float centre = at(0.0f);
-        sum += std::min(at(-2.0f), at(2.0f)) + std::min(at(-3.0f), at(3.0f)) - 2.0f * centre;
+        const float centre = planes.SampleValue(frame.X(s, 0.0f), frame.Y(s, 0.0f));
+        const float near = std::min(planes.SampleValue(frame.X(s, -2.0f), frame.Y(s, -2.0f)),
+                                    planes.SampleValue(frame.X(s, 2.0f), frame.Y(s, 2.0f)));
+        const float far = std::min(planes.SampleValue(frame.X(s, -3.0f), frame.Y(s, -3.0f)),
+                                   planes.SampleValue(frame.X(s, 3.0f), frame.Y(s, 3.0f)));
+        sum += near + far - 2.0f * centre;
     }
     return sum;
 }
