@@ -83,10 +83,9 @@ void CombineProbes(const std::array<std::vector<float>, 4>& probes, int first, i
     }
 }
 
-Valleys FindValleys(const WirePlanes& planes) {
+void FindValleys(const WirePlanes& planes, Valleys& valleys) {
     const int side = planes.side;
     const std::size_t cells = static_cast<std::size_t>(side) * side;
-    Valleys valleys;
     valleys.side = side;
     valleys.strength.assign(cells, 0.0f);
     valleys.straight.assign(cells, 0.0f);
@@ -105,7 +104,6 @@ Valleys FindValleys(const WirePlanes& planes) {
         CombineProbes(probes, left, right, valleys.strength.data() + row,
                       valleys.straight.data() + row, valleys.diagonal.data() + row);
     }
-    return valleys;
 }
 
 // The depth below which the share q of the valleys inside the picture lie, to a gray level.
@@ -162,7 +160,10 @@ std::optional<WireLine> StrongestLine(const Valleys& valleys, float threshold, i
     const int centre = side / 2;
     const int bins = side + 3;          // offsets -side/2-1 .. side/2+1, with room either side
     const float zero = bins / 2 + 0.5f; // rounds an offset to its bin
-    std::vector<float> votes(static_cast<std::size_t>(kAngles) * bins, 0.0f);
+    // Kept from call to call: a stroke searches a patch at every pointer position.
+    thread_local std::vector<float> keptVotes;
+    std::vector<float>& votes = keptVotes;
+    votes.assign(static_cast<std::size_t>(kAngles) * bins, 0.0f);
     for (std::size_t cell = 0; cell < valleys.Cells(); ++cell) {
         const float weight = valleys.strength[cell] - threshold;
         if (weight <= 0.0f)
@@ -269,7 +270,10 @@ WireLine RefineLine(const WirePlanes& planes, const WireLine& line, int length) 
 
 std::optional<FoundLine> FindLine(const WirePlanes& planes, int discRadius,
                                   StrokeDirection direction) {
-    const Valleys valleys = FindValleys(planes);
+    // Kept from call to call: a stroke searches a patch at every pointer position.
+    thread_local Valleys keptValleys;
+    Valleys& valleys = keptValleys;
+    FindValleys(planes, valleys);
     const float depth = std::max(DepthQuantile(valleys, planes.inside, kTextureShare), kLeastDepth);
     const auto line = StrongestLine(valleys, depth, discRadius, direction);
     if (!line)

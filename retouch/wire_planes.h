@@ -99,5 +99,6 @@ struct WirePlanes {
     }
 };
 
+// Reads the patch into `planes`, in the memory they already have when that is enough;
 // `inside` is clipped to the patch.
-WirePlanes ReadWirePlanes(const CxImage& patch, PatchBox inside = {});
+void ReadWirePlanes(const CxImage& patch, PatchBox inside, WirePlanes& planes);

@@ -315,13 +315,15 @@ std::optional<WireTrace> TraceLighterWire(const WirePlanes& planes, int discRadi
                                           StrokeDirection direction) {
     if (!Searchable(planes, discRadius) || (direction.dx == 0.0f && direction.dy == 0.0f))
         return std::nullopt;
-    // The search reads only the values: the colours are left out of the turned copy.
-    WirePlanes turned;
+    // The search reads only the values: the colours are left out of the turned copy, which is
+    // kept from call to call as the planes are.
+    thread_local WirePlanes keptTurned;
+    WirePlanes& turned = keptTurned;
     turned.side = planes.side;
     turned.inside = planes.inside;
-    turned.values.reserve(planes.values.size());
-    for (const float value : planes.values)
-        turned.values.push_back(255.0f - value);
+    turned.values.resize(planes.values.size());
+    for (std::size_t i = 0; i < planes.values.size(); ++i)
+        turned.values[i] = 255.0f - planes.values[i];
     auto wire = TraceDarkWire(turned, discRadius, direction, kShowingLighter);
     if (wire)
         wire->lighter = true;

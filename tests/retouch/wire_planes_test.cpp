@@ -15,7 +15,9 @@ WirePlanes LinearPlanes(int side) {
             patch.SetPixel(x, y, {v, v, v, 255});
         }
     }
-    return ReadWirePlanes(patch);
+    WirePlanes planes;
+    ReadWirePlanes(patch, {}, planes);
+    return planes;
 }
 
 TEST(WirePlanes, SamplesBetweenPixelsAndReadsTheEdgePixelsBeyondTheEdges) {
