@@ -2,6 +2,7 @@
 
 #include "core/image.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,11 @@ struct PixelBuffer {
 
 // Reads the image into `buffer`, in the memory it already has when that is enough.
 void ReadPixels(const CxImage& image, PixelBuffer& buffer);
+
+// A channel value clamped into 0..255.
+inline std::uint8_t ClampChannel(int value) {
+    return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+}
 
 // The gray value of PixelGray: (306 red + 601 green + 117 blue) >> 10.
 inline std::uint8_t GrayOf(const Rgba& c) {

@@ -159,14 +159,18 @@ std::uint8_t ToChannel(float value) {
     return static_cast<std::uint8_t>(std::clamp(value + 0.5f, 0.0f, 255.0f));
 }
 
-// The wire crossing the disc of a square patch, and the planes it was read into; none for an
-// empty or oblong patch.
-std::optional<WireTrace> WireIn(const CxImage& patch, int discRadius, StrokeDirection direction,
-                                PatchBox inside, WirePlanes& planes) {
-    if (!patch.HasPixels() || patch.Width() != patch.Height())
-        return std::nullopt;
-    planes = ReadWirePlanes(patch, inside);
-    return TraceWire(planes, discRadius, direction);
+// Whether the patch can hold a wire: an empty or oblong one cannot.
+bool Square(const CxImage& patch) {
+    return patch.HasPixels() && patch.Width() == patch.Height();
+}
+
+// The patch read into planes kept from call to call, in each thread: the Wire tool reads a
+// patch at every pointer position, and fresh memory costs page faults.
+WirePlanes& ReadKeptPlanes(const CxImage& patch, PatchBox inside) {
+    thread_local WirePlanes kept;
+    WirePlanes& planes = kept;
+    ReadWirePlanes(patch, inside, planes);
+    return planes;
 }
 
 } // namespace
@@ -174,8 +178,10 @@ std::optional<WireTrace> WireIn(const CxImage& patch, int discRadius, StrokeDire
 std::vector<PatchPixel> FindWireRefined(const CxImage& patch, int discRadius,
                                         StrokeDirection direction, const PatchSite& site) {
     std::vector<PatchPixel> pixels;
-    WirePlanes planes;
-    const auto wire = WireIn(patch, discRadius, direction, site.inside, planes);
+    if (!Square(patch))
+        return pixels;
+    const WirePlanes& planes = ReadKeptPlanes(patch, site.inside);
+    const auto wire = TraceWire(planes, discRadius, direction);
     if (!wire)
         return pixels;
     ForEachWirePixel(planes, *wire, Background(planes, *wire, discRadius), discRadius,
@@ -187,9 +193,11 @@ std::vector<PatchPixel> FindWireRefined(const CxImage& patch, int discRadius,
 
 bool RemoveWireRefined(CxImage& patch, int discRadius, WireJitterRandom& random,
                        StrokeDirection direction, WireStroke* stroke, const PatchSite& site) {
-    WirePlanes planes;
-    auto wire = WireIn(patch, discRadius, direction, site.inside, planes);
-    if (stroke != nullptr && planes.side > 0)
+    if (!Square(patch))
+        return false;
+    const WirePlanes& planes = ReadKeptPlanes(patch, site.inside);
+    auto wire = TraceWire(planes, discRadius, direction);
+    if (stroke != nullptr)
         wire = stroke->Choose(std::move(wire), planes, site, discRadius, direction);
     if (!wire)
         return false;

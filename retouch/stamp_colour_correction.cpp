@@ -1,6 +1,7 @@
 #include "retouch/stamp_colour_correction.h"
 
 #include "core/kth_value.h"
+#include "retouch/pixel_buffer.h"
 
 #include <algorithm>
 #include <array>
@@ -203,10 +204,6 @@ void ReadChannels(const CxImage& image, MaskedPlanes& values, std::size_t first)
 // in double or too far below a whole number for its rounding to reach it.
 int FieldShift(float pattern, float target) {
     return static_cast<int>(static_cast<double>(pattern) - static_cast<double>(target));
-}
-
-std::uint8_t ClampChannel(int value) {
-    return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
 }
 
 } // namespace

@@ -59,20 +59,20 @@ GradientRow(const Rgba* below, const Rgba* centre, const Rgba* above, int left, 
     }
 }
 
-// Rows of a summed-area table from `rows` rows of gray values, the first of them at `table`,
-// the row below it already summed. Each row's running sum waits on its own last addition;
-// several rows at a time keep as many such chains going at once. Each cell gets the same
-// additions in the same order as row by row.
+// Rows of a summed-area table of gray values from `rows` rows of colours, the first of them
+// at `table`, the row below it already summed. Each row's running sum waits on its own last
+// addition; several rows at a time keep as many such chains going at once. Each cell gets the
+// same additions in the same order as row by row.
 constexpr int kTableRows = 4;
-template <int rows>
-void SumRows(const std::uint8_t* grays, int width, std::size_t stride, float* table) {
+template <int rows> void SumRows(const Rgba* colours, int width, std::size_t stride, float* table) {
     std::array<float, rows> running{};
     for (int x = 0; x < width; ++x) {
         float below = (table - stride)[x];
         // Unrolled (kTableRows times at most), so that the running sums stay in registers.
 #pragma GCC unroll 4
         for (int i = 0; i < rows; ++i) {
-            running[i] += static_cast<float>(grays[static_cast<std::size_t>(i) * width + x]);
+            running[i] +=
+                static_cast<float>(GrayOf(colours[static_cast<std::size_t>(i) * width + x]));
             below = table[i * stride + x] = below + running[i];
         }
     }
@@ -80,8 +80,8 @@ void SumRows(const std::uint8_t* grays, int width, std::size_t stride, float* ta
 
 // The disc of `radius` around the patch's centre, into `disc`. Inside means
 // sqrt(dx^2 + dy^2) <= radius, which for integers is dx^2 + dy^2 <= radius^2.
-void DiscOf(int width, int height, int radius, std::vector<DiscRow>& disc) {
-    disc.assign(height, DiscRow{});
+void DiscOf(int width, int height, int radius, std::vector<ColumnSpan>& disc) {
+    disc.assign(height, ColumnSpan{});
     const int cx = width / 2;
     const int cy = height / 2;
     for (int y = 0; y < height && radius >= 0; ++y) {
@@ -97,14 +97,6 @@ void DiscOf(int width, int height, int radius, std::vector<DiscRow>& disc) {
     }
 }
 
-// The gray values of `count` colours: kept apart so that the loop is vectorized, twice as
-// wide where the processor has AVX2.
-__attribute__((target_clones("avx2", "default"))) void
-GraysOf(const Rgba* __restrict colours, std::size_t count, std::uint8_t* __restrict grays) {
-    for (std::size_t i = 0; i < count; ++i)
-        grays[i] = GrayOf(colours[i]);
-}
-
 // The gray a pixel set to `colour` reads back as: palette images keep the nearest entry.
 int StoredGray(const CxImage& image, Rgba colour) {
     if (!image.IsPalette())
@@ -116,19 +108,34 @@ int StoredGray(const CxImage& image, Rgba colour) {
     return probe.PixelGray(0, 0);
 }
 
+// The pixels no more than `reach` steps (across, along or diagonally) from the disc, row by
+// row, into `near`.
+void NearDisc(const std::vector<ColumnSpan>& disc, int reach, int width,
+              std::vector<ColumnSpan>& near) {
+    const int height = static_cast<int>(disc.size());
+    near.resize(height);
+    for (int row = 0; row < height; ++row) {
+        ColumnSpan span{width, -1};
+        for (int y = std::max(row - reach, 0); y <= std::min(row + reach, height - 1); ++y) {
+            if (disc[y].first <= disc[y].last) {
+                span.first = std::min(span.first, std::max(disc[y].first - reach, 0));
+                span.last = std::max(span.last, std::min(disc[y].last + reach, width - 1));
+            }
+        }
+        near[row] = span;
+    }
+}
+
 // Marks the pixels at least 4 gray levels darker than their local mean (those an adaptive
-// threshold with offset -4 turns black, read back as gray below 128) within `reach` of the
-// centre across and along, and lists them in row order. The rest of the patch is marked
-// OutsideDisc: three growth passes carry no mark from farther out into the disc.
-void MarkDark(const CxImage& image, int window, int reach, WireDetection& detection) {
+// threshold with offset -4 turns black, read back as gray below 128) within the growth passes'
+// reach of the disc, and lists them in row order. The rest of the patch is marked
+// OutsideDisc: the growth passes carry no mark from farther out into the disc.
+void MarkDark(const CxImage& image, int window, WireDetection& detection) {
     const PixelBuffer& colours = detection.colours;
     const int width = colours.width;
     const int height = colours.height;
     const std::size_t count = colours.colours.size();
-    detection.grays.resize(count);
-    const std::uint8_t* gray = detection.grays.data();
-    GraysOf(colours.colours.data(), count, detection.grays.data());
-    BoxMean(detection.grays, width, height, window, detection.means);
+    BoxMean(colours, window, detection.means);
 
     auto markOf = [&](Rgba colour) {
         return StoredGray(image, colour) >= 128 ? WireMark::Known : WireMark::Wire;
@@ -140,16 +147,16 @@ void MarkDark(const CxImage& image, int window, int reach, WireDetection& detect
     mask.height = height;
     mask.marks.assign(count, WireMark::OutsideDisc);
     detection.dark.clear();
-    const int left = std::max(width / 2 - reach, 0);
-    const int right = std::min(width / 2 + reach, width - 1);
-    const int top = std::min(height / 2 + reach, height - 1);
-    for (int y = std::max(height / 2 - reach, 0); y <= top; ++y) {
+    NearDisc(detection.disc, kGrowthPasses, width, detection.nearDisc);
+    for (int y = 0; y < height; ++y) {
+        const auto [left, right] = detection.nearDisc[y];
         const std::size_t row = static_cast<std::size_t>(y) * width;
         const float* mean = detection.means.cells.data() + row;
         WireMark* mark = mask.marks.data() + row;
+        const Rgba* colour = colours.colours.data() + row;
         for (int x = left; x <= right; ++x)
             mark[x] =
-                ThresholdBlackens(mean[x], gray[row + x], kDarkOffset) ? blackMark : whiteMark;
+                ThresholdBlackens(mean[x], GrayOf(colour[x]), kDarkOffset) ? blackMark : whiteMark;
         for (int x = left; x <= right; ++x)
             if (mark[x] == WireMark::Wire)
                 detection.dark.push_back({x, y});
@@ -158,7 +165,7 @@ void MarkDark(const CxImage& image, int window, int reach, WireDetection& detect
 
 // The upper median of the disc's gradients, small non-negative integers: counting them finds
 // it. None for an empty disc.
-std::optional<int> MedianGradient(const GradientGrid& gradient, const std::vector<DiscRow>& disc,
+std::optional<int> MedianGradient(const GradientGrid& gradient, const std::vector<ColumnSpan>& disc,
                                   std::vector<int>& counts) {
     int largest = -1;
     std::size_t count = 0;
@@ -178,52 +185,44 @@ std::optional<int> MedianGradient(const GradientGrid& gradient, const std::vecto
 
 } // namespace
 
-bool WireMask::AnyNeighbourIs(int x, int y, WireMark mark) const {
-    for (const auto& d : kNeighbours)
-        if (At(x + d[0], y + d[1]) == mark)
-            return true;
-    return false;
-}
-
 void ColourGradient(const CxImage& image, GradientGrid& grid) {
     PixelBuffer colours;
     ReadPixels(image, colours);
-    ColourGradient(colours, grid, 0, 0, image.Width() - 1, image.Height() - 1);
+    ColourGradient(colours, grid,
+                   std::vector<ColumnSpan>(image.Height(), ColumnSpan{0, image.Width() - 1}));
 }
 
-void ColourGradient(const PixelBuffer& colours, GradientGrid& grid, int left, int bottom, int right,
-                    int top) {
+void ColourGradient(const PixelBuffer& colours, GradientGrid& grid,
+                    const std::vector<ColumnSpan>& spans) {
     const int width = colours.width;
     const int height = colours.height;
     grid.rows = height;
     grid.cols = width;
     grid.cells.assign(static_cast<std::size_t>(width) * height, 0);
-    left = std::max(left, 1);
-    right = std::min(right, width - 2);
-    bottom = std::max(bottom, 1);
-    top = std::min(top, height - 2);
-    if (left > right || bottom > top)
-        return;
 
     // Kept from call to call, as the detection's own memory is.
     thread_local std::vector<int> keptParts;
     std::vector<int>& parts = keptParts;
     parts.resize(6 * static_cast<std::size_t>(width));
-    for (int y = bottom; y <= top; ++y)
-        GradientRow(&colours.At(0, y - 1), &colours.At(0, y), &colours.At(0, y + 1), left, right,
-                    width, parts.data(), grid.cells.data() + static_cast<std::size_t>(y) * width);
+    for (int y = 1; y <= height - 2; ++y) {
+        const int left = std::max(spans[y].first, 1);
+        const int right = std::min(spans[y].last, width - 2);
+        if (left <= right)
+            GradientRow(&colours.At(0, y - 1), &colours.At(0, y), &colours.At(0, y + 1), left,
+                        right, width, parts.data(),
+                        grid.cells.data() + static_cast<std::size_t>(y) * width);
+    }
 }
 
 void BoxMean(const CxImage& image, int window, FloatGrid& grid) {
-    std::vector<std::uint8_t> grays(static_cast<std::size_t>(image.Width()) * image.Height());
-    for (int y = 0; y < image.Height(); ++y)
-        for (int x = 0; x < image.Width(); ++x)
-            grays[static_cast<std::size_t>(y) * image.Width() + x] = image.PixelGray(x, y);
-    BoxMean(grays, image.Width(), image.Height(), window, grid);
+    PixelBuffer colours;
+    ReadPixels(image, colours);
+    BoxMean(colours, window, grid);
 }
 
-void BoxMean(const std::vector<std::uint8_t>& grays, int width, int height, int window,
-             FloatGrid& grid) {
+void BoxMean(const PixelBuffer& colours, int window, FloatGrid& grid) {
+    const int width = colours.width;
+    const int height = colours.height;
     const int h = window / 2;
 
     // Summed-area table of gray values, in single precision as the thresholds were tuned. A row
@@ -237,10 +236,9 @@ void BoxMean(const std::vector<std::uint8_t>& grays, int width, int height, int 
     auto sat = [&](int x, int y) { return table.data() + (y + 1) * stride + (x + 1); };
     int y = 0;
     for (; y + kTableRows <= height; y += kTableRows)
-        SumRows<kTableRows>(grays.data() + static_cast<std::size_t>(y) * width, width, stride,
-                            sat(0, y));
+        SumRows<kTableRows>(&colours.At(0, y), width, stride, sat(0, y));
     for (; y < height; ++y)
-        SumRows<1>(grays.data() + static_cast<std::size_t>(y) * width, width, stride, sat(0, y));
+        SumRows<1>(&colours.At(0, y), width, stride, sat(0, y));
 
     grid.Resize(height, width);
     const float area = static_cast<float>(window * window);
@@ -280,16 +278,15 @@ bool MarkDarkPixels(const CxImage& image, int window, int border, WireDetection&
     ReadPixels(image, detection.colours);
     // Growth can reach the disc only from two pixels beyond it: the gradient is needed no
     // farther out.
-    const int reach = std::max(radius, 0) + kGrowthPasses - 1;
     GradientGrid& gradient = detection.gradient;
-    ColourGradient(detection.colours, gradient, width / 2 - reach, height / 2 - reach,
-                   width / 2 + reach, height / 2 + reach);
+    NearDisc(detection.disc, kGrowthPasses - 1, width, detection.nearDisc);
+    ColourGradient(detection.colours, gradient, detection.nearDisc);
     const auto median = MedianGradient(gradient, detection.disc, detection.gradientCounts);
     if (!median)
         return false;
     detection.medianGradient = *median;
 
-    MarkDark(image, window, radius + kGrowthPasses, detection);
+    MarkDark(image, window, detection);
     return true;
 }
 
@@ -300,7 +297,11 @@ void GrowAlongEdges(WireDetection& detection) {
     // again (the test depends on the pixel alone), so each pass need only look around the
     // pixels that joined in the one before, starting from the dark pixels.
     WireMask& mask = detection.mask;
-    const GradientGrid& gradient = detection.gradient;
+    const int width = mask.width;
+    const int height = mask.height;
+    WireMark* marks = mask.marks.data();
+    const std::int16_t* strength = detection.gradient.cells.data();
+    const int median = detection.medianGradient;
     std::vector<PatchPixel>& joined = detection.dark;
     std::vector<PatchPixel>& joining = detection.joining;
     for (int pass = 0; pass < kGrowthPasses; ++pass) {
@@ -309,10 +310,11 @@ void GrowAlongEdges(WireDetection& detection) {
             for (const auto& d : kNeighbours) {
                 const int nx = x + d[0];
                 const int ny = y + d[1];
-                if (nx >= 1 && nx <= mask.width - 2 && ny >= 1 && ny <= mask.height - 2 &&
-                    mask.At(nx, ny) != WireMark::Wire &&
-                    gradient.At(ny, nx) > detection.medianGradient) {
-                    mask.At(nx, ny) = WireMark::Wire;
+                if (nx < 1 || nx > width - 2 || ny < 1 || ny > height - 2)
+                    continue;
+                const std::size_t cell = static_cast<std::size_t>(ny) * width + nx;
+                if (marks[cell] != WireMark::Wire && strength[cell] > median) {
+                    marks[cell] = WireMark::Wire;
                     joining.push_back({nx, ny});
                 }
             }
@@ -323,13 +325,13 @@ void GrowAlongEdges(WireDetection& detection) {
     // M0, the pixels that get jitter: the wire pixels of the disc; the rest of the patch is
     // neither filled nor used.
     detection.wire.clear();
-    for (int y = 0; y < mask.height; ++y) {
-        const DiscRow& row = detection.disc[y];
-        WireMark* marks = &mask.At(0, y);
-        std::fill(marks, marks + row.first, WireMark::OutsideDisc);
-        std::fill(marks + row.last + 1, marks + mask.width, WireMark::OutsideDisc);
+    for (int y = 0; y < height; ++y) {
+        const ColumnSpan& row = detection.disc[y];
+        WireMark* rowMarks = &mask.At(0, y);
+        std::fill(rowMarks, rowMarks + row.first, WireMark::OutsideDisc);
+        std::fill(rowMarks + row.last + 1, rowMarks + width, WireMark::OutsideDisc);
         for (int x = row.first; x <= row.last; ++x)
-            if (marks[x] == WireMark::Wire)
+            if (rowMarks[x] == WireMark::Wire)
                 detection.wire.push_back({x, y});
     }
 }

@@ -22,21 +22,26 @@ struct GradientGrid {
     }
 };
 
+// Columns first..last of one row, none when first > last.
+struct ColumnSpan {
+    int first = 0;
+    int last = -1;
+};
+
 // Sobel magnitude over red, green and blue together:
 // trunc(sqrt(gx_r^2 + gy_r^2 + gx_g^2 + gy_g^2 + gx_b^2 + gy_b^2) + 0.5). The outermost rows
 // and columns, which lack a neighbour, stay 0.
 void ColourGradient(const CxImage& image, GradientGrid& grid);
-// The same from colours already read, computing only the cells of columns left..right and
-// rows bottom..top (inclusive, clipped to the cells that have all neighbours); others stay 0.
-void ColourGradient(const PixelBuffer& colours, GradientGrid& grid, int left, int bottom, int right,
-                    int top);
+// The same from colours already read, computing only the cells of row y within spans[y]
+// (clipped to the cells that have all neighbours); others stay 0.
+void ColourGradient(const PixelBuffer& colours, GradientGrid& grid,
+                    const std::vector<ColumnSpan>& spans);
 
 // Local mean gray value over a window x window square: trunc(sum / window^2) from a
 // single-precision summed-area table. Cells closer than window/2 to an edge stay 0.
 void BoxMean(const CxImage& image, int window, FloatGrid& grid);
-// The same over gray values already read, `width` to a row, row 0 at the bottom.
-void BoxMean(const std::vector<std::uint8_t>& grays, int width, int height, int window,
-             FloatGrid& grid);
+// The same from colours already read, over their gray values (GrayOf).
+void BoxMean(const PixelBuffer& colours, int window, FloatGrid& grid);
 
 // Turns the image into black and white in place, comparing each gray value with its local
 // mean plus offset: offset < 0 blackens pixels at or below it, offset > 0 pixels at or above
@@ -63,13 +68,13 @@ struct WireMask {
 
     WireMark& At(int x, int y) { return marks[static_cast<std::size_t>(y) * width + x]; }
     WireMark At(int x, int y) const { return marks[static_cast<std::size_t>(y) * width + x]; }
-    bool AnyNeighbourIs(int x, int y, WireMark mark) const;
-};
-
-// The disc row by row: row y holds columns first..last (none when first > last).
-struct DiscRow {
-    int first = 0;
-    int last = -1;
+    bool AnyNeighbourIs(int x, int y, WireMark mark) const {
+        const WireMark* row = marks.data() + static_cast<std::size_t>(y) * width + x;
+        const WireMark* below = row - width;
+        const WireMark* above = row + width;
+        return below[-1] == mark || below[0] == mark || below[1] == mark || row[-1] == mark ||
+               row[1] == mark || above[-1] == mark || above[0] == mark || above[1] == mark;
+    }
 };
 
 // The detection of a patch in two stages, what it leaves for the fill, and the memory it works
@@ -82,13 +87,13 @@ struct WireDetection {
     std::vector<PatchPixel> wire; // the disc's wire pixels in row order
 
     // From the first stage to the second.
-    std::vector<DiscRow> disc;
+    std::vector<ColumnSpan> disc; // row by row
     GradientGrid gradient;
     int medianGradient = 0;
     std::vector<PatchPixel> dark;
 
     // Within the stages.
-    std::vector<std::uint8_t> grays;
+    std::vector<ColumnSpan> nearDisc;
     FloatGrid means;
     std::vector<int> gradientCounts;
     std::vector<PatchPixel> joining;

@@ -69,10 +69,23 @@ ProbeRow(const float* __restrict g, int first, int last, int step, float* __rest
     }
 }
 
-Valleys FindValleys(const WirePlanes& planes) {
+// A row's four probes combined: the best of them, and their weighings as a doubled angle.
+// The restrict qualifiers promise that the rows written overlap nothing else, which lets the
+// loop be vectorized.
+void CombineProbes(const std::array<std::vector<float>, 4>& probes, int first, int last,
+                   float* __restrict strength, float* __restrict straight,
+                   float* __restrict diagonal) {
+    for (int x = first; x <= last; ++x) {
+        strength[x] =
+            std::max(std::max(probes[0][x], probes[1][x]), std::max(probes[2][x], probes[3][x]));
+        straight[x] = probes[0][x] - probes[1][x];
+        diagonal[x] = probes[2][x] - probes[3][x];
+    }
+}
+
+void FindValleys(const WirePlanes& planes, Valleys& valleys) {
     const int side = planes.side;
     const std::size_t cells = static_cast<std::size_t>(side) * side;
-    Valleys valleys;
     valleys.side = side;
     valleys.strength.assign(cells, 0.0f);
     valleys.straight.assign(cells, 0.0f);
@@ -88,14 +101,9 @@ Valleys FindValleys(const WirePlanes& planes) {
         const std::size_t row = static_cast<std::size_t>(y) * side;
         for (int d = 0; d < 4; ++d)
             ProbeRow(planes.values.data() + row, left, right, steps[d], probes[d].data());
-        for (int x = left; x <= right; ++x) {
-            valleys.strength[row + x] = std::max(std::max(probes[0][x], probes[1][x]),
-                                                 std::max(probes[2][x], probes[3][x]));
-            valleys.straight[row + x] = probes[0][x] - probes[1][x];
-            valleys.diagonal[row + x] = probes[2][x] - probes[3][x];
-        }
+        CombineProbes(probes, left, right, valleys.strength.data() + row,
+                      valleys.straight.data() + row, valleys.diagonal.data() + row);
     }
-    return valleys;
 }
 
 // The depth below which the share q of the valleys inside the picture lie, to a gray level.
@@ -152,7 +160,10 @@ std::optional<WireLine> StrongestLine(const Valleys& valleys, float threshold, i
     const int centre = side / 2;
     const int bins = side + 3;          // offsets -side/2-1 .. side/2+1, with room either side
     const float zero = bins / 2 + 0.5f; // rounds an offset to its bin
-    std::vector<float> votes(static_cast<std::size_t>(kAngles) * bins, 0.0f);
+    // Kept from call to call: a stroke searches a patch at every pointer position.
+    thread_local std::vector<float> keptVotes;
+    std::vector<float>& votes = keptVotes;
+    votes.assign(static_cast<std::size_t>(kAngles) * bins, 0.0f);
     for (std::size_t cell = 0; cell < valleys.Cells(); ++cell) {
         const float weight = valleys.strength[cell] - threshold;
         if (weight <= 0.0f)
@@ -219,9 +230,12 @@ float LineDepth(const WirePlanes& planes, const WireLine& line, int length) {
     for (int s = -length; s <= length; s += 2) {
         if (!planes.Inside(frame.X(s, 0), frame.Y(s, 0)))
             continue;
-        auto at = [&](float t) { return planes.SampleValue(frame.X(s, t), frame.Y(s, t)); };
-        const float centre = at(0.0f);
-        sum += std::min(at(-2.0f), at(2.0f)) + std::min(at(-3.0f), at(3.0f)) - 2.0f * centre;
+        const float centre = planes.SampleValue(frame.X(s, 0.0f), frame.Y(s, 0.0f));
+        const float near = std::min(planes.SampleValue(frame.X(s, -2.0f), frame.Y(s, -2.0f)),
+                                    planes.SampleValue(frame.X(s, 2.0f), frame.Y(s, 2.0f)));
+        const float far = std::min(planes.SampleValue(frame.X(s, -3.0f), frame.Y(s, -3.0f)),
+                                   planes.SampleValue(frame.X(s, 3.0f), frame.Y(s, 3.0f)));
+        sum += near + far - 2.0f * centre;
     }
     return sum;
 }
@@ -256,7 +270,10 @@ WireLine RefineLine(const WirePlanes& planes, const WireLine& line, int length) 
 
 std::optional<FoundLine> FindLine(const WirePlanes& planes, int discRadius,
                                   StrokeDirection direction) {
-    const Valleys valleys = FindValleys(planes);
+    // Kept from call to call: a stroke searches a patch at every pointer position.
+    thread_local Valleys keptValleys;
+    Valleys& valleys = keptValleys;
+    FindValleys(planes, valleys);
     const float depth = std::max(DepthQuantile(valleys, planes.inside, kTextureShare), kLeastDepth);
     const auto line = StrongestLine(valleys, depth, discRadius, direction);
     if (!line)

@@ -60,14 +60,6 @@ inline Corner ClampedCorner(float x, float y, int side) {
     return {static_cast<std::size_t>(up.index) * side + across.index, across.fraction, up.fraction};
 }
 
-// Bilinear between the four pixels around `corner`, as `read(cell)` gives them: the bottom
-// pair mixed, then the top pair, then the two.
-template <typename Read> auto Bilinear(const Corner& corner, int side, Read read) {
-    const auto bottom = Mix(read(corner.cell), read(corner.cell + 1), corner.fx);
-    const auto top = Mix(read(corner.cell + side), read(corner.cell + side + 1), corner.fx);
-    return Mix(bottom, top, corner.fy);
-}
-
 // The patch, row 0 at the bottom: its colours, and its values as floats for the detection's
 // loops. Only the pixels `inside` come from the picture: beyond its edges the patch is
 // completed by mirroring or repeating, which bends a wire that crosses the edge, so the wire
@@ -93,16 +85,20 @@ struct WirePlanes {
         return {float(c.red), float(c.green), float(c.blue), values[cell]};
     }
 
-    // Bilinear between the four pixels around (x, y), clamped into the patch (ClampedCorner).
+    // Bilinear between the four pixels around (x, y), clamped into the patch (ClampedCorner):
+    // the bottom pair mixed, then the top pair, then the two.
     Texel Sample(float x, float y) const {
-        return Bilinear(ClampedCorner(x, y, side), side,
-                        [this](std::size_t cell) { return At(cell); });
+        const auto [cell, fx, fy] = ClampedCorner(x, y, side);
+        return Mix(Mix(At(cell), At(cell + 1), fx), Mix(At(cell + side), At(cell + side + 1), fx),
+                   fy);
     }
     float SampleValue(float x, float y) const {
-        return Bilinear(ClampedCorner(x, y, side), side,
-                        [this](std::size_t cell) { return values[cell]; });
+        const auto [cell, fx, fy] = ClampedCorner(x, y, side);
+        const float* v = values.data() + cell;
+        return Mix(Mix(v[0], v[1], fx), Mix(v[side], v[side + 1], fx), fy);
     }
 };
 
+// Reads the patch into `planes`, in the memory they already have when that is enough;
 // `inside` is clipped to the patch.
-WirePlanes ReadWirePlanes(const CxImage& patch, PatchBox inside = {});
+void ReadWirePlanes(const CxImage& patch, PatchBox inside, WirePlanes& planes);

@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
 namespace {
+
+// Every wire pixel gets one random change of all three channels, up to this many levels
+// either way.
+constexpr int kJitter = 2;
 
 // A steady clock in milliseconds: reading the process clock costs a system call, more than
 // a small patch's whole removal takes to be worth it. Read only when the timings are asked
@@ -134,6 +137,20 @@ private:
     std::vector<Sums> running_; // while starting: one row's sums
 };
 
+// Sets the pixel to `colour` and gives what it now holds: palette images keep the nearest
+// entry. A 24-bit pixel is written in place, without the container's general path.
+inline Rgba Store(CxImage& image, int x, int y, Rgba colour) {
+    if (image.IsPalette()) {
+        image.SetPixel(x, y, colour);
+        return image.PixelColor(x, y);
+    }
+    std::uint8_t* pixel = image.RowPointer(y) + 3 * x;
+    pixel[0] = colour.blue;
+    pixel[1] = colour.green;
+    pixel[2] = colour.red;
+    return colour;
+}
+
 // The fill's state and memory, kept from patch to patch like the detection's.
 struct WireFill {
     struct Fill {
@@ -171,17 +188,12 @@ int FillSweep(CxImage& image, PixelBuffer& colours, WireMask& mask, int border, 
     }
     for (const WireFill::Fill& filled : fill.fills) {
         const auto [x, y] = filled.at;
-        image.SetPixel(x, y, filled.colour);
-        colours.At(x, y) = image.PixelColor(x, y); // palette images store the nearest
+        colours.At(x, y) = Store(image, x, y, filled.colour);
         mask.At(x, y) = WireMark::Known;
         fill.known.Add(x, y, colours.At(x, y));
     }
     std::swap(fill.waiting, fill.stillWaiting);
     return static_cast<int>(fill.fills.size());
-}
-
-std::uint8_t ClampChannel(int value) {
-    return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
 }
 
 } // namespace
@@ -223,13 +235,12 @@ bool RemoveWire(CxImage& image, WireMode mode, int window, int border, std::stri
     while (FillSweep(image, colours, mask, border, fill) > 0) {
     }
 
-    std::uniform_int_distribution<int> jitter(-2, 2);
+    std::uniform_int_distribution<int> jitter(-kJitter, kJitter);
     for (const auto [x, y] : wire) {
         const int d = jitter(random);
         const Rgba& c = colours.At(x, y);
-        image.SetPixel(x, y,
-                       {ClampChannel(c.red + d), ClampChannel(c.green + d),
-                        ClampChannel(c.blue + d), c.alpha});
+        Store(image, x, y,
+              {ClampChannel(c.red + d), ClampChannel(c.green + d), ClampChannel(c.blue + d), 255});
     }
 
     const long end = ClockMilliseconds(timing);

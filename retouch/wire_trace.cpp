@@ -18,6 +18,13 @@ constexpr float kShowingLighter = 0.9f;
 // The wire is followed and measured where it lies deeper than this share of the texture's
 // depth.
 constexpr float kFollowedShare = 0.3f;
+// Along the line, the wire's valley is looked for within this many pixels of it.
+constexpr int kValleyNear = 3;
+// Of its run, the wire may show unsteady or off its course along this share less than it must
+// show along.
+constexpr float kUnsteadyShare = 0.1f;
+// A run of at least this many steps is long enough to show a sag.
+constexpr int kCurvedRun = 25;
 
 // Least-squares parabola (or straight line, for short runs) through (s, t) points.
 void FitCentre(const std::vector<std::array<float, 2>>& points, bool curved, WireTrace& wire) {
@@ -191,8 +198,8 @@ bool MeasureWidth(const WirePlanes& planes, const WireFrame& frame, int length, 
     return true;
 }
 
-// Follows the line along its length: at each step the valley nearest it within three pixels
-// across, and how much darker that is than the background on both sides. A wire shows along
+// Follows the line along its length: at each step the valley nearest it within kValleyNear
+// pixels across, and how much darker that is than the background on both sides. A wire shows along
 // the share `showing` of its run through the patch (inside the picture) with nearly steady
 // darkness; anything else (a dark spot, a short twig of texture) is not taken. Then fits the
 // centre's course and measures the wire's width and the background's grain.
@@ -210,10 +217,10 @@ std::optional<WireTrace> FollowLine(const WirePlanes& planes, const WireLine& li
         std::array<float, 2 * kAcross + 1> profile;
         for (int t = -kAcross; t <= kAcross; ++t)
             profile[t + kAcross] = planes.SampleValue(frame.X(s, t), frame.Y(s, t));
-        // The valley nearest the line within three pixels: a darker one beside it is another
+        // The valley nearest the line within kValleyNear pixels: a darker one beside it is another
         // thing (a branch, a mast's arm) that the wire runs past.
         int darkest = -1;
-        for (int i = kAcross - 3; i <= kAcross + 3; ++i)
+        for (int i = kAcross - kValleyNear; i <= kAcross + kValleyNear; ++i)
             if (profile[i] <= profile[i - 1] && profile[i] <= profile[i + 1] &&
                 (darkest < 0 || std::abs(i - kAcross) < std::abs(darkest - kAcross)))
                 darkest = i;
@@ -241,13 +248,13 @@ std::optional<WireTrace> FollowLine(const WirePlanes& planes, const WireLine& li
     int steady = 0;
     for (const float d : depths)
         steady += d > 0.5f * typical && d < 2.0f * typical;
-    if (steady < (showing - 0.1f) * steps)
+    if (steady < (showing - kUnsteadyShare) * steps)
         return std::nullopt;
 
     WireTrace wire;
     wire.line = line;
     // A sag bends the course; over a short run a bend is only texture pulling the fit.
-    const bool curved = steps >= 25;
+    const bool curved = steps >= kCurvedRun;
     FitCentre(centres, curved, wire);
     // Again without the points far off the fit: texture beside the wire.
     auto near = [&](const WireTrace& fit, float reach) {
@@ -258,7 +265,7 @@ std::optional<WireTrace> FollowLine(const WirePlanes& planes, const WireLine& li
         return kept;
     };
     const auto kept = near(wire, 1.5f);
-    if (kept.size() < (showing - 0.1f) * steps)
+    if (kept.size() < (showing - kUnsteadyShare) * steps)
         return std::nullopt;
     FitCentre(kept, curved, wire);
     wire.noise = MeasureGrain(planes, frame, length, wire);
@@ -308,13 +315,15 @@ std::optional<WireTrace> TraceLighterWire(const WirePlanes& planes, int discRadi
                                           StrokeDirection direction) {
     if (!Searchable(planes, discRadius) || (direction.dx == 0.0f && direction.dy == 0.0f))
         return std::nullopt;
-    // The search reads only the values: the colours are left out of the turned copy.
-    WirePlanes turned;
+    // The search reads only the values: the colours are left out of the turned copy, which is
+    // kept from call to call as the planes are.
+    thread_local WirePlanes keptTurned;
+    WirePlanes& turned = keptTurned;
     turned.side = planes.side;
     turned.inside = planes.inside;
-    turned.values.reserve(planes.values.size());
-    for (const float value : planes.values)
-        turned.values.push_back(255.0f - value);
+    turned.values.resize(planes.values.size());
+    for (std::size_t i = 0; i < planes.values.size(); ++i)
+        turned.values[i] = 255.0f - planes.values[i];
     auto wire = TraceDarkWire(turned, discRadius, direction, kShowingLighter);
     if (wire)
         wire->lighter = true;

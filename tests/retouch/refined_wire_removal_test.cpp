@@ -1,5 +1,7 @@
 #include "retouch/refined_wire_removal.h"
 
+#include "tests/support/pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,9 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -189,6 +193,38 @@ TEST(RefinedWireRemoval, TakesAWireLighterThanDarkGroundOnlyAlongAStroke) {
     CxImage stroked(wired);
     ASSERT_TRUE(RemoveWireRefined(stroked, kDiscRadius, random, {5.0f, 1.0f}));
     EXPECT_LT(DiscError(stroked, clean), 2.0);
+}
+
+TEST(RefinedWireRemoval, GivesTheSameResultsWhateverSizesItRemovedFromBefore) {
+    // The refined removal keeps its memory from call to call in each thread: one thread
+    // removes from patches of changing sizes, at a press and along a stroke, each of which a
+    // fresh thread removes from too. The wire is lighter than the ground in every third patch.
+    const int sides[] = {71, 25, 45, 71, 31, 45};
+    auto remove = [](int side, unsigned seed) {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> grain(-5, 5);
+        const bool lighter = seed % 3 == 2;
+        CxImage patch;
+        EXPECT_TRUE(patch.Create(side, side, 24));
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const bool wire = std::abs(y - side / 2 - (x - side / 2) / 4) <= 1;
+                const int level =
+                    (wire ? (lighter ? 90 : 40) : (lighter ? 35 : 160)) + grain(random);
+                patch.SetPixel(x, y, Level(level));
+            }
+        }
+        WireJitterRandom jitter(seed);
+        WireStroke stroke;
+        const StrokeDirection along = seed % 2 ? StrokeDirection{4.0f, 1.0f} : StrokeDirection{};
+        RemoveWireRefined(patch, side / 2 - 10, jitter, along, seed % 2 ? &stroke : nullptr);
+        return patch;
+    };
+    std::vector<CxImage> fresh;
+    for (unsigned i = 0; i < std::size(sides); ++i)
+        std::thread([&] { fresh.push_back(remove(sides[i], i)); }).join();
+    for (unsigned i = 0; i < std::size(sides); ++i)
+        EXPECT_TRUE(SamePixels(remove(sides[i], i), fresh[i])) << "side " << sides[i];
 }
 
 TEST(RefinedWireRemoval, RefusesPatchesTooSmallOrEmpty) {
