@@ -59,23 +59,73 @@ GradientRow(const Rgba* below, const Rgba* centre, const Rgba* above, int left, 
     }
 }
 
-// Rows of a summed-area table of gray values from `rows` rows of colours, the first of them
-// at `table`, the row below it already summed. Each row's running sum waits on its own last
-// addition; several rows at a time keep as many such chains going at once. Each cell gets the
-// same additions in the same order as row by row.
+// The gray values (GrayOf) of `count` colours, as floats: kept apart so that the loop is
+// vectorized, twice as wide where the processor has AVX2.
+__attribute__((target_clones("avx2", "default"))) void
+GrayValues(const Rgba* __restrict colours, std::size_t count, float* __restrict grays) {
+    for (std::size_t i = 0; i < count; ++i)
+        grays[i] = static_cast<float>(
+            (306 * colours[i].red + 601 * colours[i].green + 117 * colours[i].blue) >> 10);
+}
+
+// Rows of a summed-area table from `rows` rows of gray values, the first of them at `table`,
+// the row below it already summed. Each row's running sum waits on its own last addition;
+// several rows at a time keep as many such chains going at once. Each cell gets the same
+// additions in the same order as row by row.
 constexpr int kTableRows = 4;
-template <int rows> void SumRows(const Rgba* colours, int width, std::size_t stride, float* table) {
+template <int rows> void SumRows(const float* grays, int width, std::size_t stride, float* table) {
     std::array<float, rows> running{};
     for (int x = 0; x < width; ++x) {
         float below = (table - stride)[x];
         // Unrolled (kTableRows times at most), so that the running sums stay in registers.
 #pragma GCC unroll 4
         for (int i = 0; i < rows; ++i) {
-            running[i] +=
-                static_cast<float>(GrayOf(colours[static_cast<std::size_t>(i) * width + x]));
+            running[i] += grays[static_cast<std::size_t>(i) * width + x];
             below = table[i * stride + x] = below + running[i];
         }
     }
+}
+
+// BoxMean over a plane of gray values, `width` to a row.
+void BoxMean(const std::vector<float>& grays, int width, int height, int window, FloatGrid& grid) {
+    const int h = window / 2;
+
+    // Summed-area table of gray values, in single precision as the thresholds were tuned. A row
+    // and a column of zeros in front stand for the terms left of and below the picture, which
+    // count as 0: the sums come out the same, without a test per term.
+    const std::size_t stride = static_cast<std::size_t>(width) + 1;
+    // Kept from call to call, as the detection's own memory is; only the zeros in front need
+    // setting, the sums fill the rest.
+    thread_local std::vector<float> keptTable;
+    std::vector<float>& table = keptTable;
+    table.resize(stride * (height + 1));
+    std::fill(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(stride), 0.0f);
+    for (int y = 1; y <= height; ++y)
+        table[y * stride] = 0.0f;
+    auto sat = [&](int x, int y) { return table.data() + (y + 1) * stride + (x + 1); };
+    const float* gray = grays.data();
+    int y = 0;
+    for (; y + kTableRows <= height; y += kTableRows)
+        SumRows<kTableRows>(gray + static_cast<std::size_t>(y) * width, width, stride, sat(0, y));
+    for (; y < height; ++y)
+        SumRows<1>(gray + static_cast<std::size_t>(y) * width, width, stride, sat(0, y));
+
+    grid.Resize(height, width);
+    const float area = static_cast<float>(window * window);
+    for (int y = h; y <= height - h - 1; ++y) {
+        const float* top = sat(0, y + h);
+        const float* bottom = sat(0, y - h - 1);
+        float* out = &grid.At(y, 0);
+        for (int x = h; x <= width - h - 1; ++x) {
+            const float sum = top[x + h] - bottom[x + h] - top[x - h - 1] + bottom[x - h - 1];
+            out[x] = static_cast<float>(static_cast<int>(sum / area)); // truncated
+        }
+    }
+}
+
+void ReadGrays(const PixelBuffer& colours, std::vector<float>& grays) {
+    grays.resize(colours.colours.size());
+    GrayValues(colours.colours.data(), grays.size(), grays.data());
 }
 
 // The disc of `radius` around the patch's centre, into `disc`. Inside means
@@ -135,7 +185,8 @@ void MarkDark(const CxImage& image, int window, WireDetection& detection) {
     const int width = colours.width;
     const int height = colours.height;
     const std::size_t count = colours.colours.size();
-    BoxMean(colours, window, detection.means);
+    ReadGrays(colours, detection.grays);
+    BoxMean(detection.grays, width, height, window, detection.means);
 
     auto markOf = [&](Rgba colour) {
         return StoredGray(image, colour) >= 128 ? WireMark::Known : WireMark::Wire;
@@ -153,10 +204,11 @@ void MarkDark(const CxImage& image, int window, WireDetection& detection) {
         const std::size_t row = static_cast<std::size_t>(y) * width;
         const float* mean = detection.means.cells.data() + row;
         WireMark* mark = mask.marks.data() + row;
-        const Rgba* colour = colours.colours.data() + row;
+        const float* gray = detection.grays.data() + row;
         for (int x = left; x <= right; ++x)
-            mark[x] =
-                ThresholdBlackens(mean[x], GrayOf(colour[x]), kDarkOffset) ? blackMark : whiteMark;
+            mark[x] = ThresholdBlackens(mean[x], static_cast<int>(gray[x]), kDarkOffset)
+                          ? blackMark
+                          : whiteMark;
         for (int x = left; x <= right; ++x)
             if (mark[x] == WireMark::Wire)
                 detection.dark.push_back({x, y});
@@ -221,36 +273,9 @@ void BoxMean(const CxImage& image, int window, FloatGrid& grid) {
 }
 
 void BoxMean(const PixelBuffer& colours, int window, FloatGrid& grid) {
-    const int width = colours.width;
-    const int height = colours.height;
-    const int h = window / 2;
-
-    // Summed-area table of gray values, in single precision as the thresholds were tuned. A row
-    // and a column of zeros in front stand for the terms left of and below the picture, which
-    // count as 0: the sums come out the same, without a test per term.
-    const std::size_t stride = static_cast<std::size_t>(width) + 1;
-    // Kept from call to call, as the detection's own memory is.
-    thread_local std::vector<float> keptTable;
-    std::vector<float>& table = keptTable;
-    table.assign(stride * (height + 1), 0.0f);
-    auto sat = [&](int x, int y) { return table.data() + (y + 1) * stride + (x + 1); };
-    int y = 0;
-    for (; y + kTableRows <= height; y += kTableRows)
-        SumRows<kTableRows>(&colours.At(0, y), width, stride, sat(0, y));
-    for (; y < height; ++y)
-        SumRows<1>(&colours.At(0, y), width, stride, sat(0, y));
-
-    grid.Resize(height, width);
-    const float area = static_cast<float>(window * window);
-    for (int y = h; y <= height - h - 1; ++y) {
-        const float* top = sat(0, y + h);
-        const float* bottom = sat(0, y - h - 1);
-        float* out = &grid.At(y, 0);
-        for (int x = h; x <= width - h - 1; ++x) {
-            const float sum = top[x + h] - bottom[x + h] - top[x - h - 1] + bottom[x - h - 1];
-            out[x] = static_cast<float>(static_cast<int>(sum / area)); // truncated
-        }
-    }
+    std::vector<float> grays;
+    ReadGrays(colours, grays);
+    BoxMean(grays, colours.width, colours.height, window, grid);
 }
 
 void AdaptiveThreshold(CxImage& image, int window, int offset) {

@@ -81,7 +81,8 @@ struct WireMask {
 // in: a stroke's patches are all of one size, so one detection kept for them all takes its
 // memory once (fresh memory costs page faults).
 struct WireDetection {
-    PixelBuffer colours; // the patch's
+    PixelBuffer colours;      // the patch's
+    std::vector<float> grays; // their gray values (GrayOf)
     // After the second stage: the disc's pixels marked Wire or Known, OutsideDisc beyond it.
     WireMask mask;
     std::vector<PatchPixel> wire; // the disc's wire pixels in row order
