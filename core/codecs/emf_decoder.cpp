@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <cairo.h>
@@ -29,6 +30,23 @@ bool NaturalSize(const ByteReader& file, int& width, int& height) {
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
+}
+
+// libemf2svg reads the header's description as two UTF-16 texts: nDescription characters at
+// its offset, then as many again after the first text's terminator, which it looks for without
+// a bound. A description outside the file is refused; the copy handed over (its records still
+// end where the file ends) is followed by enough zero bytes that both reads and both searches
+// stay inside it. Answers how many, or nullopt.
+std::optional<std::size_t> DescriptionPadding(const ByteReader& file) {
+    if (!file.Has(0, 68))
+        return std::nullopt;
+    const std::size_t offset = file.U32(64);
+    const std::size_t characters = file.U32(60);
+    if (offset == 0)
+        return 0;
+    if (!file.Has(offset, 2 * characters))
+        return std::nullopt;
+    return 2 * characters + 8; // a terminator in either byte alignment, then the second read
 }
 
 struct SvgText {
@@ -95,9 +113,11 @@ bool RenderSvg(const SvgText& svg, CxImage& image) {
 // Played at its natural size, the header's frame at 96 dots per inch, on white: libemf2svg
 // turns the records into SVG and librsvg draws that.
 bool DecodeEmf(FileBytes file, CxImage& image) {
+    const ByteReader reader(file);
     int width = 0;
     int height = 0;
-    if (!NaturalSize(ByteReader(file), width, height) ||
+    const std::optional<std::size_t> padding = DescriptionPadding(reader);
+    if (!padding || !NaturalSize(reader, width, height) ||
         !IsAllocatableImageSize(width, height, 24) ||
         !IsAllocatableImageSize(static_cast<std::int64_t>(width) * 4, height, 8))
         return false;
@@ -110,8 +130,9 @@ bool DecodeEmf(FileBytes file, CxImage& image) {
     options.imgWidth = width;
     options.imgHeight = height;
     std::vector<char> bytes(file.begin(), file.end());
+    bytes.resize(bytes.size() + *padding, 0);
     SvgText svg;
-    if (!emf2svg(bytes.data(), bytes.size(), &svg.text, &svg.length, &options) ||
+    if (!emf2svg(bytes.data(), file.size(), &svg.text, &svg.length, &options) ||
         svg.text == nullptr)
         return false;
     return image.Create(width, height, 24) && RenderSvg(svg, image);
