@@ -6,6 +6,7 @@
 
 void RetouchDocument::OpenPicture(CxImage picture) {
     picture_ = std::move(picture);
+    ++pictureRevision_;
     wireClicked_ = false;
     MarkModified(false);
     history_.Attach(picture_);
@@ -15,6 +16,7 @@ void RetouchDocument::OpenPicture(CxImage picture) {
 
 void RetouchDocument::ClosePicture() {
     picture_.Destroy();
+    ++pictureRevision_;
     strokeBase_.Destroy();
     strokeBaseStale_ = false;
     wireClicked_ = false;

@@ -8,7 +8,7 @@
 // What the retouching tools need of the document, without any window: the picture, the
 // stroke base image (the picture as it stood before the current Wire stroke), the undo
 // history and the modification count. The GUI's document derives from it and repaints in
-// PictureChanged; the command line uses it as it is.
+// ShowChange; the command line uses it as it is.
 class RetouchDocument {
 public:
     RetouchDocument() = default;
@@ -49,7 +49,17 @@ public:
 
     // A rectangle of the picture (top-down, right and bottom exclusive, possibly reaching
     // beyond the picture) has changed.
-    virtual void PictureChanged(const Rect& rect) { (void)rect; }
+    void PictureChanged(const Rect& rect) {
+        ++pictureRevision_;
+        ShowChange(rect);
+    }
+    // Changes with every change of the picture's pixels and with every picture opened or
+    // closed, so that what was measured of the picture can tell it is out of date.
+    std::uint64_t PictureRevision() const { return pictureRevision_; }
+
+protected:
+    // Where a document with views repaints them.
+    virtual void ShowChange(const Rect& rect) { (void)rect; }
 
 private:
     CxImage picture_;
@@ -60,4 +70,5 @@ private:
     // -1 once the saved state can no longer come back by Undo.
     std::int32_t savedCount_ = 0;
     bool wireClicked_ = false;
+    std::uint64_t pictureRevision_ = 0;
 };

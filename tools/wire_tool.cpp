@@ -5,6 +5,7 @@
 #include "retouch/wire_detection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -13,6 +14,9 @@ namespace {
 
 // The patch carries this much context around the disc the removal works on.
 constexpr int kContext = 10;
+
+// How many course points either side give a traced course's direction.
+constexpr std::ptrdiff_t kCourseReach = 4;
 
 int PatchRadius(int outlineSize) {
     return outlineSize / 2 + kContext;
@@ -52,6 +56,8 @@ bool WireTool::Remove(CxImage& patch, int outlineSize, const PatchSite& site) {
 }
 
 StrokeDirection WireTool::StrokeDirectionHere() const {
+    if (courseDirection_)
+        return *courseDirection_;
     if (recent_.size() < 2)
         return {};
     const Point from = recent_.front();
@@ -108,6 +114,40 @@ void WireTool::OnToolSegment(Point point, int outlineSize) {
     // The segment goes on from the previous position, and so does the stroke's direction.
     for (const Point p : LineAfter(last_, point))
         Step(p, outlineSize);
+}
+
+std::optional<WireCourse> WireTool::CourseTo(Point point) {
+    const CxImage& picture = document_.Picture();
+    if (!document_.WireClicked() || !picture.Bounds().Contains(point))
+        return std::nullopt;
+    if (!tracer_ || tracer_->From() != last_ || tracerRevision_ != document_.PictureRevision()) {
+        tracer_.emplace(picture, last_);
+        tracerRevision_ = document_.PictureRevision();
+    }
+    return tracer_->TraceTo(point);
+}
+
+void WireTool::OnToolTrace(Point point, int outlineSize) {
+    const std::optional<WireCourse> course = CourseTo(point);
+    if (!course) {
+        OnToolButtonDown(point, outlineSize);
+        return;
+    }
+    const std::vector<CoursePoint>& points = course->points;
+    const auto last = static_cast<std::ptrdiff_t>(points.size()) - 1;
+    for (std::ptrdiff_t i = 0; i <= last; ++i) {
+        const Point pixel{static_cast<int>(std::lround(points[i].x)),
+                          static_cast<int>(std::lround(points[i].y))};
+        if (pixel == last_)
+            continue;
+        // The course's direction over a few points either side; the patch's rows run upwards.
+        const CoursePoint& behind = points[std::max<std::ptrdiff_t>(i - kCourseReach, 0)];
+        const CoursePoint& ahead = points[std::min(i + kCourseReach, last)];
+        courseDirection_ = StrokeDirection{static_cast<float>(ahead.x - behind.x),
+                                           static_cast<float>(behind.y - ahead.y)};
+        Step(pixel, outlineSize);
+    }
+    courseDirection_.reset();
 }
 
 void WireTool::OnToolButtonUp() {

@@ -3,9 +3,11 @@
 #include "core/geometry.h"
 #include "document/retouch_document.h"
 #include "retouch/refined_wire_removal.h"
+#include "retouch/wire_course.h"
 #include "retouch/wire_removal.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // The Wire tool's retouching steps, without any window. A stroke is a press, the positions of
@@ -39,6 +41,15 @@ public:
     // (that one is already done). With no previous position since the picture was opened it
     // is a plain press.
     void OnToolSegment(Point point, int outlineSize);
+    // The course a press with Ctrl held at `point` would follow: the wire traced from the
+    // previous press or drag position to `point`. Nothing with no previous position since
+    // the picture was opened, or when `point` is off the picture. What the tracing measured
+    // is kept for the next call while the previous position and the picture stay the same.
+    std::optional<WireCourse> CourseTo(Point point);
+    // A press with Ctrl held: the stroke follows CourseTo(point), one drag position per pixel
+    // of the course after the previous position, and the refined removal takes the course's
+    // direction at each. With no previous position it is a plain press.
+    void OnToolTrace(Point point, int outlineSize);
     // Ends the stroke: when any of its removals succeeded, closes the undo step, counts one
     // modification and refreshes the stroke base image.
     void OnToolButtonUp();
@@ -56,6 +67,11 @@ private:
     bool Remove(CxImage& patch, int outlineSize, const PatchSite& site);
     // Which way the stroke has been running over its last few positions; unknown at a press.
     StrokeDirection StrokeDirectionHere() const;
+
+    // Along a traced course, its direction at the position being repaired.
+    std::optional<StrokeDirection> courseDirection_;
+    std::optional<WireCourseTracer> tracer_;
+    std::uint64_t tracerRevision_ = 0;
 
     RetouchDocument& document_;
     WireMode mode_;

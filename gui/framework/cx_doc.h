@@ -6,8 +6,8 @@
 // The viewer's document: it owns the picture (and what the tools keep with it) and repaints
 // its views where the picture changed.
 class CxDoc : public CDocument, public RetouchDocument {
-public:
-    void PictureChanged(const Rect& rect) override {
+protected:
+    void ShowChange(const Rect& rect) override {
         UpdateAllViews(nullptr, kHintRepaintRect, &rect);
     }
 };

@@ -7,6 +7,8 @@
 // A document that remembers the rectangles the tools and Undo report as changed.
 class RecordingDocument : public RetouchDocument {
 public:
-    void PictureChanged(const Rect& rect) override { changes.push_back(rect); }
     std::vector<Rect> changes;
+
+protected:
+    void ShowChange(const Rect& rect) override { changes.push_back(rect); }
 };
