@@ -1,16 +1,391 @@
 #include "retouch/wire_course.h"
 
-#include <algorithm>
-#include <cmath>
+#include "retouch/course_search.h"
+#include "retouch/ridge_map.h"
 
-// Placeholder until the tracing lands: the straight line, not found.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// How far an end point snaps to the line, in pixels.
+constexpr int kSnapReach = 3;
+// The corridor's first half-width is this plus a sixteenth of the distance between the ends,
+// room for a sagging wire; it doubles up to half the distance when the path meets its edge.
+constexpr double kCorridorMargin = 16;
+// Path pixels either side that give the path's direction at a pixel.
+constexpr std::ptrdiff_t kDirectionReach = 3;
+// The centre line's points are averaged with those within this many either side (Gaussian
+// weights), which smooths the path's pixel steps into the wire's curve.
+constexpr std::ptrdiff_t kSmoothReach = 4;
+constexpr double kSmoothSigma = 2.0;
+// A point of the path is on the line when the line measure there is at least this much of a
+// faint wire's (likeness 0.26) and the line runs within 30° of the path.
+constexpr float kOnLineLikeness = 0.26F;
+constexpr float kMostMisalignment = 0.25F; // sin² 30°
+// A faint wire's line measure (as the ridge map's likeness takes it).
+constexpr float kFaintWireStrength = 8.0F;
+// The course found joins the points by a thin line when this share of it is on the line; the
+// rest is bridged (a leaf in front, the background's shade).
+constexpr double kOnLineShare = 0.7;
+// The course fit: how much each end weighs against the whole path, and the scales in pixels
+// at which points farther from the fit drop out.
+constexpr double kEndWeight = 0.5;
+constexpr std::array<double, 4> kFitScales = {8, 4, 2.5, 2};
+// Following the pointer, the last path is kept up to this many pixels before its pixel
+// nearest the new end, when that pixel is within the reach.
+constexpr std::size_t kFollowBack = 32;
+constexpr double kFollowReach = 64;
+// How far from the fitted cubic a line's peak may lie to count.
+constexpr double kPeakReach = 1.5;
+
+struct Snapped {
+    Point point;
+    float strength;
+};
+
+// The strongest line pixel within the snap reach of `p`, or `p` itself when none is there.
+Snapped Snap(RidgeMap& ridges, const CxImage& picture, Point p) {
+    Snapped best{p, ridges.At(p).strength};
+    for (int dy = -kSnapReach; dy <= kSnapReach; ++dy)
+        for (int dx = -kSnapReach; dx <= kSnapReach; ++dx) {
+            const Point q{p.x + dx, p.y + dy};
+            if (dx * dx + dy * dy > kSnapReach * kSnapReach || !picture.Bounds().Contains(q))
+                continue;
+            const float strength = ridges.At(q).strength;
+            if (strength > best.strength)
+                best = {q, strength};
+        }
+    return best;
+}
+
+std::vector<CoursePoint> StraightLine(Point from, Point to) {
+    const double length = std::hypot(to.x - from.x, to.y - from.y);
+    const auto steps = static_cast<int>(std::ceil(length));
+    std::vector<CoursePoint> line;
+    line.reserve(steps + 1);
+    for (int i = 0; i <= steps; ++i) {
+        const double t = steps == 0 ? 0.0 : static_cast<double>(i) / steps;
+        line.push_back({from.x + t * (to.x - from.x), from.y + t * (to.y - from.y)});
+    }
+    return line;
+}
+
+// The path's unit direction at pixel i.
+CoursePoint DirectionAt(const std::vector<Point>& path, std::ptrdiff_t i) {
+    const auto last = static_cast<std::ptrdiff_t>(path.size()) - 1;
+    const Point behind = path[std::max<std::ptrdiff_t>(i - kDirectionReach, 0)];
+    const Point ahead = path[std::min(i + kDirectionReach, last)];
+    const double dx = ahead.x - behind.x;
+    const double dy = ahead.y - behind.y;
+    const double length = std::hypot(dx, dy);
+    return length > 0 ? CoursePoint{dx / length, dy / length} : CoursePoint{1, 0};
+}
+
+// Where across the path, within a pixel and a half, the line measure peaks: the parabola
+// through the strongest of seven samples half a pixel apart and its neighbours.
+double OffsetToPeak(RidgeMap& ridges, CoursePoint p, CoursePoint normal, float& peak) {
+    constexpr int kSamples = 7;
+    constexpr double kSpacing = 0.5;
+    std::array<float, kSamples> s{};
+    int best = kSamples / 2;
+    for (int k = 0; k < kSamples; ++k) {
+        const double t = (k - kSamples / 2) * kSpacing;
+        s[k] = ridges.StrengthAt(p.x + t * normal.x, p.y + t * normal.y);
+        if (s[k] > s[best])
+            best = k;
+    }
+    peak = s[best];
+    if (s[best] <= 0)
+        return 0;
+    double offset = (best - kSamples / 2) * kSpacing;
+    if (best > 0 && best < kSamples - 1) {
+        const double curvature = s[best - 1] - 2.0 * s[best] + s[best + 1];
+        if (curvature < 0)
+            offset += 0.5 * kSpacing * (s[best - 1] - s[best + 1]) / curvature;
+    }
+    return offset;
+}
+
+// Each point averaged with those within the smoothing reach either side (Gaussian weights),
+// which smooths pixel steps into the wire's curve; the window is as wide on both sides, so the
+// ends stay where they are.
+std::vector<CoursePoint> Smoothed(const std::vector<CoursePoint>& points) {
+    const auto n = static_cast<std::ptrdiff_t>(points.size());
+    std::vector<CoursePoint> smooth(points.size());
+    for (std::ptrdiff_t i = 0; i < n; ++i) {
+        const std::ptrdiff_t reach = std::min({kSmoothReach, i, n - 1 - i});
+        double x = 0, y = 0, weights = 0;
+        for (std::ptrdiff_t k = -reach; k <= reach; ++k) {
+            const double w = std::exp(-0.5 * k * k / (kSmoothSigma * kSmoothSigma));
+            x += w * points[i + k].x;
+            y += w * points[i + k].y;
+            weights += w;
+        }
+        smooth[i] = {x / weights, y / weights};
+    }
+    return smooth;
+}
+
+bool IsLineStrength(float strength) {
+    const float s = strength / kFaintWireStrength;
+    return s * s / (1 + s * s) >= kOnLineLikeness;
+}
+
+// Which of the path's pixels lie on a line that runs the path's way, each moved across the
+// path to the line's peak.
+std::vector<bool> OnLine(RidgeMap& ridges, const std::vector<Point>& path,
+                         std::vector<CoursePoint>& peaks) {
+    const auto n = static_cast<std::ptrdiff_t>(path.size());
+    std::vector<bool> onLine(path.size());
+    peaks.resize(path.size());
+    for (std::ptrdiff_t i = 0; i < n; ++i) {
+        const CoursePoint d = DirectionAt(path, i);
+        const CoursePoint normal{-d.y, d.x};
+        const CoursePoint p{static_cast<double>(path[i].x), static_cast<double>(path[i].y)};
+        float peak = 0;
+        const double offset = OffsetToPeak(ridges, p, normal, peak);
+        peaks[i] = {p.x + offset * normal.x, p.y + offset * normal.y};
+        const RidgeSample& r = ridges.At(path[i]);
+        const double cos2 = d.x * d.x - d.y * d.y;
+        const double sin2 = 2 * d.x * d.y;
+        const double misalignment =
+            r.likeness > 0 ? 0.5 * (1 - (r.alongCos * cos2 + r.alongSin * sin2) / r.likeness) : 1;
+        onLine[i] = IsLineStrength(peak) && misalignment <= kMostMisalignment;
+    }
+    return onLine;
+}
+
+// The frame of the chord from a to b: u along it from a, v across it.
+struct ChordFrame {
+    CoursePoint origin;
+    CoursePoint along;
+    double length;
+
+    CoursePoint ToPicture(double u, double v) const {
+        return {origin.x + u * along.x - v * along.y, origin.y + u * along.y + v * along.x};
+    }
+    CoursePoint ToChord(CoursePoint p) const {
+        const double dx = p.x - origin.x;
+        const double dy = p.y - origin.y;
+        return {dx * along.x + dy * along.y, -dx * along.y + dy * along.x};
+    }
+};
+
+// v = c0 + c1 t + c2 t² + c3 t³ with t = u / length: a sagging wire's catenary, or a gentle S,
+// between the two ends.
+using Cubic = std::array<double, 4>;
+
+double CubicAt(const Cubic& c, double t) {
+    return c[0] + t * (c[1] + t * (c[2] + t * c[3]));
+}
+double CubicSlope(const Cubic& c, double t) {
+    return c[1] + t * (2 * c[2] + t * 3 * c[3]);
+}
+
+// The weighted least-squares cubic through (t, v); the normal equations are small and, with t
+// in 0..1, well enough conditioned in double precision.
+Cubic FitCubic(const std::vector<CoursePoint>& tv, const std::vector<double>& weights) {
+    std::array<std::array<double, 5>, 4> m{};
+    for (std::size_t i = 0; i < tv.size(); ++i) {
+        if (weights[i] <= 0)
+            continue;
+        const std::array<double, 4> powers = {1, tv[i].x, tv[i].x * tv[i].x,
+                                              tv[i].x * tv[i].x * tv[i].x};
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c)
+                m[r][c] += weights[i] * powers[r] * powers[c];
+            m[r][4] += weights[i] * powers[r] * tv[i].y;
+        }
+    }
+    for (int r = 0; r < 4; ++r)
+        m[r][r] += 1e-9; // a cubic through fewer points than it has terms stays defined
+    for (int col = 0; col < 4; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < 4; ++r)
+            if (std::abs(m[r][col]) > std::abs(m[pivot][col]))
+                pivot = r;
+        std::swap(m[col], m[pivot]);
+        for (int r = 0; r < 4; ++r) {
+            if (r == col || m[col][col] == 0)
+                continue;
+            const double f = m[r][col] / m[col][col];
+            for (int c = col; c < 5; ++c)
+                m[r][c] -= f * m[col][c];
+        }
+    }
+    Cubic cubic{};
+    for (int r = 0; r < 4; ++r)
+        cubic[r] = m[r][r] != 0 ? m[r][4] / m[r][r] : 0.0;
+    return cubic;
+}
+
+// The cubic that the path's points on the line agree on: refitted with Tukey's weights at a
+// narrowing scale, so that stretches where the path wandered off (through clutter, where the
+// wire is hidden) drop out. The ends weigh much: they lie on the line.
+Cubic FitCourse(const ChordFrame& frame, const std::vector<CoursePoint>& centre,
+                const std::vector<bool>& onLine) {
+    std::vector<CoursePoint> tv(centre.size());
+    std::vector<double> base(centre.size());
+    for (std::size_t i = 0; i < centre.size(); ++i) {
+        const CoursePoint uv = frame.ToChord(centre[i]);
+        tv[i] = {uv.x / frame.length, uv.y};
+        base[i] = onLine[i] ? 1.0 : 0.0;
+    }
+    base.front() = base.back() = kEndWeight * static_cast<double>(centre.size());
+    std::vector<double> weights = base;
+    Cubic cubic = FitCubic(tv, weights);
+    for (const double scale : kFitScales) {
+        for (std::size_t i = 0; i < tv.size(); ++i) {
+            const double r = (tv[i].y - CubicAt(cubic, tv[i].x)) / scale;
+            weights[i] = std::abs(r) < 1 ? base[i] * (1 - r * r) * (1 - r * r) : 0.0;
+        }
+        cubic = FitCubic(tv, weights);
+    }
+    return cubic;
+}
+
+struct FittedCourse {
+    std::vector<CoursePoint> points;
+    // How many of them lie on the line.
+    std::size_t onLine = 0;
+};
+
+// Along the cubic a pixel at a time, each point moved to the line's peak where the line is
+// there, then smoothed.
+FittedCourse CourseAlong(RidgeMap& ridges, const ChordFrame& frame, const Cubic& cubic) {
+    const auto steps = std::max(1, static_cast<int>(std::ceil(frame.length)));
+    FittedCourse course;
+    std::vector<CoursePoint> peaks;
+    for (int k = 0; k <= steps; ++k) {
+        const double t = static_cast<double>(k) / steps;
+        const CoursePoint p = frame.ToPicture(t * frame.length, CubicAt(cubic, t));
+        const double slope = CubicSlope(cubic, t) / frame.length;
+        const CoursePoint tangent = frame.ToPicture(1, slope);
+        CoursePoint normal{-(tangent.y - frame.origin.y), tangent.x - frame.origin.x};
+        const double norm = std::hypot(normal.x, normal.y);
+        normal = {normal.x / norm, normal.y / norm};
+        float peak = 0;
+        const double offset = OffsetToPeak(ridges, p, normal, peak);
+        if (std::abs(offset) <= kPeakReach && IsLineStrength(peak)) {
+            peaks.push_back({p.x + offset * normal.x, p.y + offset * normal.y});
+            ++course.onLine;
+        } else {
+            peaks.push_back(p);
+        }
+    }
+    course.points = Smoothed(peaks);
+    return course;
+}
+// The polyline with points added so that none is more than a pixel from the next.
+std::vector<CoursePoint> Resampled(const std::vector<CoursePoint>& line) {
+    std::vector<CoursePoint> points{line.front()};
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const CoursePoint a = line[i - 1];
+        const CoursePoint b = line[i];
+        const auto pieces = static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y)));
+        for (int k = 1; k <= pieces; ++k) {
+            const double t = static_cast<double>(k) / pieces;
+            points.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+        }
+    }
+    return points;
+}
+
+} // namespace
+
 struct WireCourseTracer::State {
     const CxImage& picture;
     Point from;
+    RidgeMap dark;
+    RidgeMap light;
+    CourseSearch search;
+    // The last path traced, and the map it was traced in.
+    std::vector<Point> path;
+    const RidgeMap* pathRidges = nullptr;
+
+    // The map of the polarity whose line is the stronger at both ends.
+    RidgeMap& Ridges(Point to) {
+        const float darkEnds = std::min(Snap(dark, picture, from).strength,
+                                        Snap(dark, picture, to).strength);
+        const float lightEnds = std::min(Snap(light, picture, from).strength,
+                                         Snap(light, picture, to).strength);
+        return darkEnds >= lightEnds ? dark : light;
+    }
+
+    // The cheapest path from a to b, in a corridor that widens while the path meets its edge.
+    std::optional<std::vector<Point>> Search(RidgeMap& ridges, Point a, Point b) {
+        const double distance = std::hypot(b.x - a.x, b.y - a.y);
+        const double widest = kCorridorMargin + distance / 2;
+        double halfWidth = kCorridorMargin + distance / 16;
+        for (;;) {
+            bool touchedEdge = false;
+            auto found = search.Find(ridges, a, b, halfWidth, touchedEdge);
+            if (!found || !touchedEdge || halfWidth >= widest)
+                return found;
+            halfWidth = std::min(2 * halfWidth, widest);
+        }
+    }
+
+    // The last path up to some way before its pixel nearest `b`, then searched on from there;
+    // nothing when the last path does not come near `b`.
+    std::optional<std::vector<Point>> Extend(RidgeMap& ridges, Point b) {
+        if (pathRidges != &ridges || path.empty())
+            return std::nullopt;
+        std::size_t nearest = 0;
+        double nearestDistance = std::numeric_limits<double>::infinity();
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            const double d = std::hypot(path[i].x - b.x, path[i].y - b.y);
+            if (d < nearestDistance)
+                nearestDistance = d, nearest = i;
+        }
+        if (nearestDistance > kFollowReach || nearest <= kFollowBack)
+            return std::nullopt;
+        std::vector<Point> extended(path.begin(), path.begin() + (nearest - kFollowBack));
+        auto rest = Search(ridges, extended.back(), b);
+        if (!rest)
+            return std::nullopt;
+        extended.insert(extended.end(), rest->begin() + 1, rest->end());
+        return extended;
+    }
+
+    WireCourse Trace(Point to, bool follow) {
+        const WireCourse straight{false, StraightLine(from, to)};
+        if (to == from)
+            return straight;
+        RidgeMap& ridges = Ridges(to);
+        const Point a = Snap(ridges, picture, from).point;
+        const Point b = Snap(ridges, picture, to).point;
+        if (a == b)
+            return straight;
+        std::optional<std::vector<Point>> found;
+        if (follow)
+            found = Extend(ridges, b);
+        if (!found)
+            found = Search(ridges, a, b);
+        if (!found)
+            return straight;
+        path = std::move(*found);
+        pathRidges = &ridges;
+        std::vector<CoursePoint> peaks;
+        const std::vector<bool> onLine = OnLine(ridges, path, peaks);
+        const double distance = std::hypot(b.x - a.x, b.y - a.y);
+        const ChordFrame frame{{static_cast<double>(a.x), static_cast<double>(a.y)},
+                               {(b.x - a.x) / distance, (b.y - a.y) / distance},
+                               distance};
+        const FittedCourse course = CourseAlong(ridges, frame, FitCourse(frame, peaks, onLine));
+        if (static_cast<double>(course.onLine) < kOnLineShare * course.points.size())
+            return straight;
+        return {true, Resampled(course.points)};
+    }
 };
 
 WireCourseTracer::WireCourseTracer(const CxImage& picture, Point from)
-    : state_(std::make_unique<State>(State{picture, from})) {}
+    : state_(std::make_unique<State>(State{picture, from, RidgeMap(picture, LinePolarity::Dark),
+                                           RidgeMap(picture, LinePolarity::Light),
+                                           CourseSearch(picture)})) {}
 WireCourseTracer::~WireCourseTracer() = default;
 WireCourseTracer::WireCourseTracer(WireCourseTracer&&) noexcept = default;
 WireCourseTracer& WireCourseTracer::operator=(WireCourseTracer&&) noexcept = default;
@@ -20,14 +395,11 @@ Point WireCourseTracer::From() const {
 }
 
 WireCourse WireCourseTracer::TraceTo(Point to) {
-    const Point from = state_->from;
-    const int n = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
-    WireCourse course;
-    for (int i = 0; i <= n; ++i) {
-        const double t = n == 0 ? 0.0 : static_cast<double>(i) / n;
-        course.points.push_back({from.x + t * (to.x - from.x), from.y + t * (to.y - from.y)});
-    }
-    return course;
+    return state_->Trace(to, false);
+}
+
+WireCourse WireCourseTracer::FollowTo(Point to) {
+    return state_->Trace(to, true);
 }
 
 WireCourse TraceWireCourse(const CxImage& picture, Point from, Point to) {

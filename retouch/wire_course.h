@@ -39,8 +39,12 @@ public:
     WireCourseTracer& operator=(WireCourseTracer&&) noexcept;
 
     Point From() const;
-    // The course from the fixed point to `to`, which must lie on the picture.
+    // The course from the fixed point to `to`, which must lie on the picture; the same as
+    // TraceWireCourse gives.
     WireCourse TraceTo(Point to);
+    // The same, for a pointer that moves on from the last point traced to: the last path is
+    // kept up to shortly before where it passes nearest `to`, and only the rest is searched.
+    WireCourse FollowTo(Point to);
 
 private:
     struct State;

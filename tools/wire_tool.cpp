@@ -116,24 +116,33 @@ void WireTool::OnToolSegment(Point point, int outlineSize) {
         Step(p, outlineSize);
 }
 
-std::optional<WireCourse> WireTool::CourseTo(Point point) {
+WireCourseTracer* WireTool::TracerTo(Point point) {
     const CxImage& picture = document_.Picture();
     if (!document_.WireClicked() || !picture.Bounds().Contains(point))
-        return std::nullopt;
+        return nullptr;
     if (!tracer_ || tracer_->From() != last_ || tracerRevision_ != document_.PictureRevision()) {
         tracer_.emplace(picture, last_);
         tracerRevision_ = document_.PictureRevision();
     }
-    return tracer_->TraceTo(point);
+    return &*tracer_;
+}
+
+std::optional<WireCourse> WireTool::CourseTo(Point point) {
+    WireCourseTracer* tracer = TracerTo(point);
+    if (tracer == nullptr)
+        return std::nullopt;
+    return tracer->FollowTo(point);
 }
 
 void WireTool::OnToolTrace(Point point, int outlineSize) {
-    const std::optional<WireCourse> course = CourseTo(point);
-    if (!course) {
+    WireCourseTracer* tracer = TracerTo(point);
+    if (tracer == nullptr) {
         OnToolButtonDown(point, outlineSize);
         return;
     }
-    const std::vector<CoursePoint>& points = course->points;
+    // Traced afresh, as the command line traces, whatever the pointer followed before.
+    const WireCourse course = tracer->TraceTo(point);
+    const std::vector<CoursePoint>& points = course.points;
     const auto last = static_cast<std::ptrdiff_t>(points.size()) - 1;
     for (std::ptrdiff_t i = 0; i <= last; ++i) {
         const Point pixel{static_cast<int>(std::lround(points[i].x)),

@@ -41,14 +41,16 @@ public:
     // (that one is already done). With no previous position since the picture was opened it
     // is a plain press.
     void OnToolSegment(Point point, int outlineSize);
-    // The course a press with Ctrl held at `point` would follow: the wire traced from the
-    // previous press or drag position to `point`. Nothing with no previous position since
-    // the picture was opened, or when `point` is off the picture. What the tracing measured
-    // is kept for the next call while the previous position and the picture stay the same.
+    // The course a press with Ctrl held at `point` would follow, as the pointer moves: the wire
+    // traced from the previous press or drag position to `point`. Nothing with no previous
+    // position since the picture was opened, or when `point` is off the picture. What the
+    // tracing measured is kept for the next call while the previous position and the picture
+    // stay the same, and a call costs about what the pointer moved.
     std::optional<WireCourse> CourseTo(Point point);
-    // A press with Ctrl held: the stroke follows CourseTo(point), one drag position per pixel
-    // of the course after the previous position, and the refined removal takes the course's
-    // direction at each. With no previous position it is a plain press.
+    // A press with Ctrl held: the stroke follows the course traced from the previous position
+    // to `point`, one drag position per pixel of the course after the previous position, and
+    // the refined removal takes the course's direction at each. With no previous position it
+    // is a plain press.
     void OnToolTrace(Point point, int outlineSize);
     // Ends the stroke: when any of its removals succeeded, closes the undo step, counts one
     // modification and refreshes the stroke base image.
@@ -65,6 +67,9 @@ private:
     bool RemovesRefined() const { return refined_ && mode_ == WireMode::Remove; }
     // `site`: where the patch was cut.
     bool Remove(CxImage& patch, int outlineSize, const PatchSite& site);
+    // The tracer from the previous position, measured on the current picture; none when a
+    // course cannot be traced to `point`.
+    WireCourseTracer* TracerTo(Point point);
     // Which way the stroke has been running over its last few positions; unknown at a press.
     StrokeDirection StrokeDirectionHere() const;
 
