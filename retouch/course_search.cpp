@@ -89,8 +89,8 @@ CourseSearch::~CourseSearch() = default;
 CourseSearch::CourseSearch(CourseSearch&&) noexcept = default;
 
 CourseSearch::Tile& CourseSearch::TileAt(Point p) {
-    std::unique_ptr<Tile>& tile = tiles_[static_cast<std::size_t>(p.y / kTile) * columns_ +
-                                         p.x / kTile];
+    std::unique_ptr<Tile>& tile =
+        tiles_[static_cast<std::size_t>(p.y / kTile) * columns_ + p.x / kTile];
     if (!tile)
         tile = std::make_unique<Tile>();
     if (tile->search != search_) {

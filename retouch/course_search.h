@@ -21,8 +21,8 @@ public:
     // From `from` to `to` within `halfWidth` of the segment joining them; nothing when the
     // search would visit more than its budget of pixels. `touchedEdge` tells whether the
     // path came within two pixels of the corridor's edge.
-    std::optional<std::vector<Point>> Find(RidgeMap& ridges, Point from, Point to,
-                                           double halfWidth, bool& touchedEdge);
+    std::optional<std::vector<Point>> Find(RidgeMap& ridges, Point from, Point to, double halfWidth,
+                                           bool& touchedEdge);
 
     // What a step of the path costs on a clear, aligned wire, per pixel.
     static constexpr float kFloor = 0.05F;

@@ -308,10 +308,10 @@ struct WireCourseTracer::State {
 
     // The map of the polarity whose line is the stronger at both ends.
     RidgeMap& Ridges(Point to) {
-        const float darkEnds = std::min(Snap(dark, picture, from).strength,
-                                        Snap(dark, picture, to).strength);
-        const float lightEnds = std::min(Snap(light, picture, from).strength,
-                                         Snap(light, picture, to).strength);
+        const float darkEnds =
+            std::min(Snap(dark, picture, from).strength, Snap(dark, picture, to).strength);
+        const float lightEnds =
+            std::min(Snap(light, picture, from).strength, Snap(light, picture, to).strength);
         return darkEnds >= lightEnds ? dark : light;
     }
 
