@@ -9,5 +9,6 @@ using Arguments = std::span<const std::string_view>;
 
 int RunInfo(Arguments arguments);
 int RunWire(Arguments arguments);
+int RunTrace(Arguments arguments);
 int RunStamp(Arguments arguments);
 int RunConvert(Arguments arguments);

@@ -12,10 +12,8 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"info", RunInfo},
-    {"wire", RunWire},
-    {"stamp", RunStamp},
-    {"convert", RunConvert},
+    {"info", RunInfo},   {"wire", RunWire},       {"trace", RunTrace},
+    {"stamp", RunStamp}, {"convert", RunConvert},
 };
 
 } // namespace

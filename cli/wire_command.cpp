@@ -11,11 +11,12 @@
 
 namespace {
 
-// A position of the stroke (--at), or a straight line (--line): its start as a position, then
-// a Shift+press at its end.
+// A position of the stroke (--at); or a straight line (--line) or a traced course (--trace):
+// its start as a position, then a Shift+press or a Ctrl+press at its end.
 struct StrokePart {
     Point point;
     std::optional<Point> lineEnd;
+    bool traced = false;
 };
 
 struct WireRequest {
@@ -50,7 +51,8 @@ std::optional<std::string> ParseWire(Arguments arguments, WireRequest& request) 
             (word == "--mark" ? request.mark : request.refined) = true;
             continue;
         }
-        if (word != "--size" && word != "--at" && word != "--line" && word != "--seed") {
+        if (word != "--size" && word != "--at" && word != "--line" && word != "--trace" &&
+            word != "--seed") {
             if (word.starts_with("--"))
                 return "unknown option \"" + std::string(word) + "\"";
             files.push_back(word);
@@ -69,10 +71,12 @@ std::optional<std::string> ParseWire(Arguments arguments, WireRequest& request) 
             if (!point)
                 return "a point is X,Y, not \"" + std::string(value) + "\"";
             request.parts.push_back({*point, std::nullopt});
-        } else if (word == "--line") {
-            const auto line = ParseLine(value);
+        } else if (word == "--line" || word == "--trace") {
+            auto line = ParseLine(value);
             if (!line)
-                return "a line is X1,Y1:X2,Y2, not \"" + std::string(value) + "\"";
+                return std::string(word == "--line" ? "a line" : "a course") +
+                       " is X1,Y1:X2,Y2, not \"" + std::string(value) + "\"";
+            line->traced = word == "--trace";
             request.parts.push_back(*line);
         } else {
             const auto seed = ParseInteger(value);
@@ -86,7 +90,7 @@ std::optional<std::string> ParseWire(Arguments arguments, WireRequest& request) 
     if (!size)
         return std::string("wire needs --size");
     if (request.parts.empty())
-        return std::string("wire needs at least one --at point or --line");
+        return std::string("wire needs at least one --at point, --line or --trace");
     request.in = files[0];
     request.out = files[1];
     request.size = *size;
@@ -99,7 +103,8 @@ std::optional<std::string> ParseWire(Arguments arguments, WireRequest& request) 
 } // namespace
 
 // One Wire stroke, exactly as the tool runs it: a press at the first point, a drag position
-// at each further point, a Shift+press at the end of each line, then the release.
+// at each further point, a Shift+press at the end of each line, a Ctrl+press at the end of
+// each traced course, then the release.
 int RunWire(Arguments arguments) {
     WireRequest request;
     if (const auto error = ParseWire(arguments, request))
@@ -118,7 +123,7 @@ int RunWire(Arguments arguments) {
     const int width = document.Picture().Width();
     const int height = document.Picture().Height();
     for (std::size_t i = 0; i < request.parts.size(); ++i) {
-        const auto& [point, lineEnd] = request.parts[i];
+        const auto& [point, lineEnd, traced] = request.parts[i];
         CheckPointOnPicture(point, width, height);
         if (i == 0)
             tool.OnToolButtonDown(point, request.size);
@@ -126,7 +131,10 @@ int RunWire(Arguments arguments) {
             tool.OnToolMouseMove(point, request.size, true);
         if (lineEnd) {
             CheckPointOnPicture(*lineEnd, width, height);
-            tool.OnToolSegment(*lineEnd, request.size);
+            if (traced)
+                tool.OnToolTrace(*lineEnd, request.size);
+            else
+                tool.OnToolSegment(*lineEnd, request.size);
         }
     }
     tool.OnToolButtonUp();

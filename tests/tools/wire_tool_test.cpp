@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -507,6 +508,57 @@ TEST(WireTool, ASegmentWithoutAPreviousPositionIsAPlainPress) {
         EXPECT_EQ(document.changes[0], (Rect{18, 8, 43, 33})) << pass;
         tool.OnToolButtonDown({10, 50}, 5);
         tool.OnToolButtonUp();
+    }
+}
+
+// A sagging wire across a plain sky, its centre at y(x), two pixels wide.
+double SagAt(double x) {
+    return 20 + 0.2 * x + 0.004 * x * (150 - x);
+}
+CxImage SaggingWirePicture() {
+    CxImage picture;
+    EXPECT_TRUE(picture.Create(160, 100, 24));
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 160; ++x)
+            Put(picture, x, y, std::abs(y - SagAt(x)) <= 1.0 ? kWire : kSky);
+    return picture;
+}
+
+// A Ctrl+press follows the traced course from the previous position, in both modes, as one
+// undo step, and changes nothing far from the wire; without a previous position (after
+// another picture is opened) it is a plain press.
+TEST(WireTool, ATracedCourseRemovesACurvedWireInOneUndoStep) {
+    for (const bool refined : {false, true}) {
+        RecordingDocument document;
+        document.OpenPicture(SaggingWirePicture());
+        WireTool tool(document);
+        tool.SetRefined(refined);
+        const Point from{10, static_cast<int>(std::lround(SagAt(10)))};
+        const Point to{150, static_cast<int>(std::lround(SagAt(150)))};
+        tool.OnToolButtonDown(from, 9);
+        tool.OnToolButtonUp();
+        const std::optional<WireCourse> course = tool.CourseTo(to);
+        ASSERT_TRUE(course && course->found) << refined;
+        tool.OnToolTrace(to, 9);
+        tool.OnToolButtonUp();
+        EXPECT_EQ(document.History().StepCount(), 2) << refined;
+        for (int x = 14; x <= 146; ++x) {
+            for (int y = 0; y < 100; ++y) {
+                const double distance = std::abs(y - SagAt(x));
+                if (distance <= 0.5) // the wire's core; the removal may leave an edge pixel
+                    EXPECT_NE(At(document.Picture(), x, y), kWire)
+                        << refined << " " << x << "," << y;
+                else if (distance > 9 / 2 + 2)
+                    EXPECT_EQ(At(document.Picture(), x, y), kSky)
+                        << refined << " " << x << "," << y;
+            }
+        }
+        document.OpenPicture(SaggingWirePicture());
+        EXPECT_FALSE(tool.CourseTo(to));
+        document.changes.clear();
+        tool.OnToolTrace(to, 9);
+        tool.OnToolButtonUp();
+        EXPECT_EQ(document.changes.size(), 1u) << refined;
     }
 }
 
