@@ -107,12 +107,17 @@ inline CxImage DrawWire(const CxImage& clean, const WireShape& wire,
     return wired;
 }
 
-// The pixels a stroke along `curve` passes: its points rounded, those on a picture of this
-// size, each once, in order.
-inline std::vector<Point> PixelsAlong(const std::vector<CurvePoint>& curve, int width, int height) {
+inline Point Rounded(CurvePoint p) {
+    return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))};
+}
+
+// The pixels a stroke along `points` (anything with x and y, top-down) passes: the points
+// rounded, those on a picture of this size, each once, in order.
+template <typename Points>
+std::vector<Point> PixelsAlong(const Points& points, int width, int height) {
     std::vector<Point> pixels;
-    for (const CurvePoint p : curve) {
-        const Point pixel{static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))};
+    for (const auto& p : points) {
+        const Point pixel = Rounded({p.x, p.y});
         if (pixel.x < 0 || pixel.y < 0 || pixel.x >= width || pixel.y >= height)
             continue;
         if (pixels.empty() || pixels.back() != pixel)
