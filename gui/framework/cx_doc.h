@@ -7,7 +7,5 @@
 // its views where the picture changed.
 class CxDoc : public CDocument, public RetouchDocument {
 protected:
-    void ShowChange(const Rect& rect) override {
-        UpdateAllViews(nullptr, kHintRepaintRect, &rect);
-    }
+    void ShowChange(const Rect& rect) override { UpdateAllViews(nullptr, kHintRepaintRect, &rect); }
 };
