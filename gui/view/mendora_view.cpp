@@ -81,6 +81,13 @@ void CMendoraView::keyPressEvent(QKeyEvent* event) {
     CxView::keyPressEvent(event);
 }
 
+void CMendoraView::keyReleaseEvent(QKeyEvent* event) {
+    if (toolInput_ != nullptr && !event->isAutoRepeat()) {
+        toolInput_->OnToolKeyUp(static_cast<Qt::Key>(event->key()), event->modifiers());
+    }
+    CxView::keyReleaseEvent(event);
+}
+
 void CMendoraView::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     if (toolInput_ != nullptr && delta != 0) {

@@ -11,9 +11,9 @@ class COptions;
 class ToolInput;
 
 // Mendora's image view: the viewer's view as the program sets it up, with its scroll bars and
-// hand mode from the preferences and a smaller picture centred both ways. Its keys and wheel
-// turns reach the tools first, the keys H, W and S choose the Hand, Wire and Stamp tools, and
-// D switches the Wire tool's detection preview.
+// hand mode from the preferences and a smaller picture centred both ways. Its keys, down and
+// up, and wheel turns reach the tools first, the keys H, W and S choose the Hand, Wire and
+// Stamp tools, and D switches the Wire tool's detection preview.
 class CMendoraView : public CxView {
 public:
     explicit CMendoraView(const COptions& options, QWidget* parent = nullptr);
@@ -37,6 +37,7 @@ protected:
     // Fits the picture to the window when the options say so.
     void ShowNewPicture(CxImage* picture) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void DrawOverlay(QPainter& painter, const QRect& drawn, double zoom) override;
 
