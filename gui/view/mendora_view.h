@@ -2,10 +2,13 @@
 
 #include "gui/view/cx_view.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QPointF>
 
 #include <functional>
+#include <vector>
 
 class COptions;
 class ToolInput;
@@ -33,6 +36,17 @@ public:
     void HidePictureOverlay();
     bool IsPictureOverlayShown() const { return !overlay_.isNull(); }
 
+    // A wire's course, a line one screen pixel wide through picture points (top-down, a pixel's
+    // centre at integers) drawn over the picture as it is shown, never into it; in one colour
+    // when the wire was found, in another when it is the straight line put in its place.
+    // Repaints only where the old and the new course lie. A new picture takes it away.
+    void ShowCourse(std::vector<QPointF> points, bool found);
+    void HideCourse();
+    bool IsCourseShown() const { return !course_.empty(); }
+    const std::vector<QPointF>& CoursePoints() const { return course_; }
+    bool IsCourseFound() const { return courseFound_; }
+    static QColor CourseColour(bool found);
+
 protected:
     // Fits the picture to the window when the options say so.
     void ShowNewPicture(CxImage* picture) override;
@@ -44,10 +58,15 @@ protected:
 private:
     void GiveToolCommand(int id);
     void InvalidatePictureOverlay();
+    void DrawPictureOverlay(QPainter& painter, const QRect& drawn, double zoom) const;
+    void InvalidateCourse();
+    void DrawCourse(QPainter& painter, const QRect& drawn, double zoom) const;
 
     const COptions& options_;
     ToolInput* toolInput_ = nullptr;
     std::function<void(int)> toolCommand_;
     QImage overlay_;
     QPoint overlayTopLeft_;
+    std::vector<QPointF> course_;
+    bool courseFound_ = false;
 };
