@@ -23,8 +23,12 @@ public:
     virtual void OnToolMouseMove(const ViewPointer& pointer) = 0;
     virtual void OnToolButtonDown(const ViewPointer& pointer) = 0;
     virtual void OnToolButtonUp(const ViewPointer& pointer) = 0;
-    // A key went down in the view. Receivers that use no keys ignore it.
+    // A key went down or came up in the view; a held key's repeats are not releases. Receivers
+    // that use no keys ignore them.
     virtual void OnToolKeyDown(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        (void)key, (void)modifiers;
+    }
+    virtual void OnToolKeyUp(Qt::Key key, Qt::KeyboardModifiers modifiers) {
         (void)key, (void)modifiers;
     }
     // The wheel turned over the view by `delta` (positive away from the user). Receivers that

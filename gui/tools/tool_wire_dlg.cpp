@@ -4,9 +4,11 @@
 #include "gui/view/mendora_view.h"
 
 #include <QCheckBox>
+#include <QPointF>
 #include <QVBoxLayout>
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -34,18 +36,22 @@ CToolWireDlg::CToolWireDlg(RetouchDocument& document, CMendoraView& view, COptio
     });
     Layout().addWidget(refined_);
     Layout().addWidget(showDetection_);
-    AddInstructions(QStringLiteral("Click on wire object for removal.\n\nShift+click removes it "
-                                   "along a straight line from the last point.\n\nYou may "
-                                   "adjust tool size by mouse wheel."));
+    AddInstructions(QStringLiteral(
+        "Click on wire object for removal.\n\nShift+click removes it along a straight line "
+        "from the last point.\n\nCtrl+click removes it along the wire traced from the last "
+        "point; hold Ctrl to see the course.\n\nYou may adjust tool size by mouse wheel."));
 }
 
 void CToolWireDlg::OnToolButtonDown(const ViewPointer& pointer) {
     pointer_.reset();
     UpdateDetection();
+    UpdateCourse();
     if (!pointer.pixel) {
         return;
     }
-    if (pointer.modifiers & Qt::ShiftModifier) {
+    if (pointer.modifiers & Qt::ControlModifier) {
+        tool_.OnToolTrace(*pointer.pixel, View().GetOutlineSize());
+    } else if (pointer.modifiers & Qt::ShiftModifier) {
         tool_.OnToolSegment(*pointer.pixel, View().GetOutlineSize());
     } else {
         tool_.OnToolButtonDown(*pointer.pixel, View().GetOutlineSize());
@@ -59,12 +65,37 @@ void CToolWireDlg::OnToolMouseMove(const ViewPointer& pointer) {
     }
     pointer_ = leftButtonDown ? std::nullopt : pointer.pixel;
     UpdateDetection();
+    // The modifiers of a move say whether Ctrl is held even when its key went to another
+    // window.
+    ctrlHeld_ = pointer.modifiers & Qt::ControlModifier;
+    UpdateCourse();
 }
 
 void CToolWireDlg::OnToolButtonUp() {
     tool_.OnToolButtonUp();
     pointer_.reset();
     UpdateDetection();
+    UpdateCourse();
+}
+
+void CToolWireDlg::OnToolKeyDown(Qt::Key key) {
+    if (key == Qt::Key_Control) {
+        ctrlHeld_ = true;
+        courseDismissed_ = false;
+    } else if (key == Qt::Key_Escape) {
+        courseDismissed_ = true;
+    } else {
+        return;
+    }
+    UpdateCourse();
+}
+
+void CToolWireDlg::OnToolKeyUp(Qt::Key key) {
+    if (key == Qt::Key_Control) {
+        ctrlHeld_ = false;
+        courseDismissed_ = false;
+        UpdateCourse();
+    }
 }
 
 void CToolWireDlg::OnToolMouseWheel(int delta) {
@@ -102,4 +133,20 @@ void CToolWireDlg::UpdateDetection() {
         tint.setPixel(x - topLeft.x(), y - topLeft.y(), kDetectionTint);
     }
     view_.ShowPictureOverlay(std::move(tint), topLeft);
+}
+
+void CToolWireDlg::UpdateCourse() {
+    const bool wanted = ctrlHeld_ && !courseDismissed_ && pointer_ && View().HasImage();
+    const std::optional<WireCourse> course =
+        wanted ? tool_.CourseTo(*pointer_) : std::optional<WireCourse>();
+    if (!course) {
+        view_.HideCourse();
+        return;
+    }
+    std::vector<QPointF> points;
+    points.reserve(course->points.size());
+    for (const CoursePoint& p : course->points) {
+        points.emplace_back(p.x, p.y);
+    }
+    view_.ShowCourse(std::move(points), course->found);
 }

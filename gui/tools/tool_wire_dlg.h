@@ -14,20 +14,25 @@ class RetouchDocument;
 // The Wire tool's page in the tools panel and its controller: the size slider, the Refined and
 // Show detection boxes (kept in the options), and the view's presses, drags and releases
 // handed to the Wire tool's retouching steps at the view's outline size. While the button is
-// up and Show detection is on, the pixels a press would change are tinted over the picture.
+// up and Show detection is on, the pixels a press would change are tinted over the picture;
+// while it is up and Ctrl is held, the view shows the course a Ctrl+press would follow.
 class CToolWireDlg : public CToolSizePage {
 public:
     CToolWireDlg(RetouchDocument& document, CMendoraView& view, COptions& options, QWidget* parent);
 
-    // Nothing off the picture. With Shift held the press draws a straight segment from the
-    // previous position.
+    // Nothing off the picture. With Ctrl held the press follows the wire traced from the
+    // previous position, with Shift alone it draws a straight segment from there.
     void OnToolButtonDown(const ViewPointer& pointer);
     // Repeats the press while the left mouse button is held; otherwise the detection preview
-    // follows the pointer.
+    // and, with Ctrl held, the course follow the pointer.
     void OnToolMouseMove(const ViewPointer& pointer);
     // Ends the stroke. The picture may change now in other ways too (Undo, another picture),
-    // so the preview waits for the next pointer move.
+    // so the previews wait for the next pointer move.
     void OnToolButtonUp();
+    // Ctrl shows the course to where the pointer rests; its release hides it, and so does Esc
+    // until Ctrl is pressed again.
+    void OnToolKeyDown(Qt::Key key);
+    void OnToolKeyUp(Qt::Key key);
     void OnToolMouseWheel(int delta);
     // The D key over the view.
     void ToggleDetection();
@@ -44,6 +49,8 @@ protected:
 private:
     // Shows the detection at the pointer's last picture point, or hides it.
     void UpdateDetection();
+    // Shows the course to the pointer's last picture point while Ctrl is held, or hides it.
+    void UpdateCourse();
 
     CMendoraView& view_;
     COptions& options_;
@@ -52,4 +59,6 @@ private:
     QCheckBox* showDetection_;
     // The pointer's picture point while it is over the picture with the button up.
     std::optional<Point> pointer_;
+    bool ctrlHeld_ = false;
+    bool courseDismissed_ = false;
 };

@@ -211,8 +211,17 @@ void CToolsPanelDlg::OnToolButtonUp(const ViewPointer& pointer) {
 
 void CToolsPanelDlg::OnToolKeyDown(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     (void)modifiers;
-    if (options_.tool == ToolKind::Stamp) {
+    if (options_.tool == ToolKind::Wire) {
+        wirePage_->OnToolKeyDown(key);
+    } else if (options_.tool == ToolKind::Stamp) {
         stampPage_->OnToolKeyDown(key);
+    }
+}
+
+void CToolsPanelDlg::OnToolKeyUp(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    (void)modifiers;
+    if (options_.tool == ToolKind::Wire) {
+        wirePage_->OnToolKeyUp(key);
     }
 }
 

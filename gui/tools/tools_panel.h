@@ -66,6 +66,7 @@ public:
     void OnToolButtonDown(const ViewPointer& pointer) override;
     void OnToolButtonUp(const ViewPointer& pointer) override;
     void OnToolKeyDown(Qt::Key key, Qt::KeyboardModifiers modifiers) override;
+    void OnToolKeyUp(Qt::Key key, Qt::KeyboardModifiers modifiers) override;
     void OnToolMouseWheel(int delta, Qt::KeyboardModifiers modifiers) override;
 
     CToolHandDlg& HandPage() const { return *handPage_; }

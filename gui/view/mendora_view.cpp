@@ -7,8 +7,11 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPen>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 CMendoraView::CMendoraView(const COptions& options, QWidget* parent)
@@ -35,6 +38,8 @@ void CMendoraView::OnInitialUpdate() {
 }
 
 void CMendoraView::ShowNewPicture(CxImage* picture) {
+    // A course runs over the picture it was traced on.
+    HideCourse();
     if (picture == nullptr || !options_.fitImageWhenOpened) {
         CxView::ShowNewPicture(picture);
         return;
@@ -81,6 +86,13 @@ void CMendoraView::keyPressEvent(QKeyEvent* event) {
     CxView::keyPressEvent(event);
 }
 
+void CMendoraView::keyReleaseEvent(QKeyEvent* event) {
+    if (toolInput_ != nullptr && !event->isAutoRepeat()) {
+        toolInput_->OnToolKeyUp(static_cast<Qt::Key>(event->key()), event->modifiers());
+    }
+    CxView::keyReleaseEvent(event);
+}
+
 void CMendoraView::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     if (toolInput_ != nullptr && delta != 0) {
@@ -110,9 +122,15 @@ void CMendoraView::InvalidatePictureOverlay() {
     RepaintImageRect({left, top, left + overlay_.width(), top + overlay_.height()});
 }
 
+// The course over the tint, where the tint does not hide it.
+void CMendoraView::DrawOverlay(QPainter& painter, const QRect& drawn, double zoom) {
+    DrawPictureOverlay(painter, drawn, zoom);
+    DrawCourse(painter, drawn, zoom);
+}
+
 // The overlay goes through the same picture-to-client mapping as the picture, so that each of
 // its pixels covers its picture pixel at any zoom.
-void CMendoraView::DrawOverlay(QPainter& painter, const QRect& drawn, double zoom) {
+void CMendoraView::DrawPictureOverlay(QPainter& painter, const QRect& drawn, double zoom) const {
     if (overlay_.isNull()) {
         return;
     }
@@ -122,5 +140,61 @@ void CMendoraView::DrawOverlay(QPainter& painter, const QRect& drawn, double zoo
     painter.translate(origin.x, origin.y);
     painter.scale(zoom, zoom);
     painter.drawImage(overlayTopLeft_, overlay_);
+    painter.restore();
+}
+
+QColor CMendoraView::CourseColour(bool found) {
+    // Bright green where the wire was found; orange warns that the line is only straight.
+    return found ? QColor(0, 255, 128) : QColor(255, 128, 0);
+}
+
+void CMendoraView::ShowCourse(std::vector<QPointF> points, bool found) {
+    InvalidateCourse();
+    course_ = std::move(points);
+    courseFound_ = found;
+    InvalidateCourse();
+}
+
+void CMendoraView::HideCourse() {
+    InvalidateCourse();
+    course_.clear();
+}
+
+// The line's smoothed edge reaches a screen pixel beyond the course on either side, which
+// below zoom 1 is more than a picture pixel; one picture pixel more covers the rounding of
+// the course's points to pixels.
+void CMendoraView::InvalidateCourse() {
+    if (course_.empty() || !HasImage()) {
+        return;
+    }
+    const auto [left, right] = std::minmax_element(
+        course_.begin(), course_.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); });
+    const auto [top, bottom] = std::minmax_element(
+        course_.begin(), course_.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
+    const int reach = 1 + static_cast<int>(std::ceil(1.0 / GetZoom()));
+    RepaintImageRect({static_cast<int>(std::floor(left->x())) - reach,
+                      static_cast<int>(std::floor(top->y())) - reach,
+                      static_cast<int>(std::floor(right->x())) + reach + 1,
+                      static_cast<int>(std::floor(bottom->y())) + reach + 1});
+}
+
+// Through the picture-to-client mapping, as the picture overlay; the pen is cosmetic, so the
+// line stays one pixel wide at any zoom.
+void CMendoraView::DrawCourse(QPainter& painter, const QRect& drawn, double zoom) const {
+    if (course_.empty()) {
+        return;
+    }
+    const Point origin = Geometry().DisplayToClient({0, 0});
+    painter.save();
+    painter.setClipRect(drawn);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(origin.x, origin.y);
+    painter.scale(zoom, zoom);
+    // A picture pixel's block begins at its integer corner; the course runs through centres.
+    painter.translate(0.5, 0.5);
+    QPen pen(CourseColour(courseFound_), 1.0);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.drawPolyline(course_.data(), static_cast<int>(course_.size()));
     painter.restore();
 }

@@ -2,18 +2,21 @@
 
 #include "gui/view/cx_view.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QPointF>
 
 #include <functional>
+#include <vector>
 
 class COptions;
 class ToolInput;
 
 // Mendora's image view: the viewer's view as the program sets it up, with its scroll bars and
-// hand mode from the preferences and a smaller picture centred both ways. Its keys and wheel
-// turns reach the tools first, the keys H, W and S choose the Hand, Wire and Stamp tools, and
-// D switches the Wire tool's detection preview.
+// hand mode from the preferences and a smaller picture centred both ways. Its keys, down and
+// up, and wheel turns reach the tools first, the keys H, W and S choose the Hand, Wire and
+// Stamp tools, and D switches the Wire tool's detection preview.
 class CMendoraView : public CxView {
 public:
     explicit CMendoraView(const COptions& options, QWidget* parent = nullptr);
@@ -33,20 +36,37 @@ public:
     void HidePictureOverlay();
     bool IsPictureOverlayShown() const { return !overlay_.isNull(); }
 
+    // A wire's course, a line one screen pixel wide through picture points (top-down, a pixel's
+    // centre at integers) drawn over the picture as it is shown, never into it; in one colour
+    // when the wire was found, in another when it is the straight line put in its place.
+    // Repaints only where the old and the new course lie. A new picture takes it away.
+    void ShowCourse(std::vector<QPointF> points, bool found);
+    void HideCourse();
+    bool IsCourseShown() const { return !course_.empty(); }
+    const std::vector<QPointF>& CoursePoints() const { return course_; }
+    bool IsCourseFound() const { return courseFound_; }
+    static QColor CourseColour(bool found);
+
 protected:
     // Fits the picture to the window when the options say so.
     void ShowNewPicture(CxImage* picture) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void DrawOverlay(QPainter& painter, const QRect& drawn, double zoom) override;
 
 private:
     void GiveToolCommand(int id);
     void InvalidatePictureOverlay();
+    void DrawPictureOverlay(QPainter& painter, const QRect& drawn, double zoom) const;
+    void InvalidateCourse();
+    void DrawCourse(QPainter& painter, const QRect& drawn, double zoom) const;
 
     const COptions& options_;
     ToolInput* toolInput_ = nullptr;
     std::function<void(int)> toolCommand_;
     QImage overlay_;
     QPoint overlayTopLeft_;
+    std::vector<QPointF> course_;
+    bool courseFound_ = false;
 };

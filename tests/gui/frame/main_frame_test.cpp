@@ -6,7 +6,9 @@
 #include "gui/view/mendora_view.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -31,7 +33,11 @@ public:
     void OnToolMouseMove(const ViewPointer& p) override { Keep('m', p); }
     void OnToolButtonDown(const ViewPointer& p) override { Keep('d', p); }
     void OnToolButtonUp(const ViewPointer& p) override { Keep('u', p); }
+    void OnToolKeyDown(Qt::Key key, Qt::KeyboardModifiers) override { keys.push_back({'d', key}); }
+    void OnToolKeyUp(Qt::Key key, Qt::KeyboardModifiers) override { keys.push_back({'u', key}); }
     std::vector<Call> calls;
+    // 'd'own or 'u'p, and the key.
+    std::vector<std::pair<char, Qt::Key>> keys;
 
 private:
     void Keep(char kind, const ViewPointer& p) {
@@ -202,6 +208,25 @@ TEST_F(MainFrameTest, AStrokeOverTheViewReachesTheToolsWithItsButtonsAndModifier
               (std::vector<RecordingTools::Call>{{'d', pixel, Qt::LeftButton, Qt::ShiftModifier},
                                                  {'m', next, Qt::LeftButton, {}},
                                                  {'u', next, {}, {}}}));
+}
+
+// A key held down repeats its press and, on some platforms, its release: the tools hear the
+// first press, every repeat, and the real release alone.
+TEST_F(MainFrameTest, TheViewsKeysReachTheToolsDownAndUp) {
+    OpenPicture(400, 300);
+    QWidget* viewport = frame_.View().viewport();
+    QTest::keyPress(viewport, Qt::Key_Control);
+    for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+        QKeyEvent repeat(type, Qt::Key_Control, Qt::ControlModifier, QString(), true);
+        QApplication::sendEvent(viewport, &repeat);
+    }
+    QTest::keyRelease(viewport, Qt::Key_Control);
+    QTest::keyClick(viewport, Qt::Key_Escape);
+    EXPECT_EQ(tools_.keys, (std::vector<std::pair<char, Qt::Key>>{{'d', Qt::Key_Control},
+                                                                  {'d', Qt::Key_Control},
+                                                                  {'u', Qt::Key_Control},
+                                                                  {'d', Qt::Key_Escape},
+                                                                  {'u', Qt::Key_Escape}}));
 }
 
 TEST_F(MainFrameTest, ScrollBarsToggleAndTheOptionFollows) {

@@ -1,12 +1,31 @@
 #include "tests/gui/tools/tools_test_support.h"
 
 #include "gui/tools/inplace_slider_wnd.h"
+#include "retouch/wire_course.h"
 
 #include <QCheckBox>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
-using WireTest = ToolsTest;
+class WireTest : public ToolsTest {
+protected:
+    // Ctrl's key goes down and up over the view, as a user holds it.
+    void CtrlDown() { QTest::keyPress(Viewport(), Qt::Key_Control); }
+    void CtrlUp() { QTest::keyRelease(Viewport(), Qt::Key_Control); }
+    // The pointer moves with Ctrl held: the move's event carries it. (The platform's own
+    // event for the move carries no modifiers, and it drops a second one to the same place.)
+    void CtrlMoveTo(int x, int y) {
+        MoveTo(x, y);
+        const QPoint client = ClientOf(x, y);
+        QMouseEvent move(QEvent::MouseMove, client, Viewport()->mapToGlobal(client), Qt::NoButton,
+                         Qt::NoButton, Qt::ControlModifier);
+        QApplication::sendEvent(Viewport(), &move);
+    }
+};
 
 TEST_F(WireTest, ADragIsUndoneByOneUndo) {
     Open(WirePicture(120, 120, 60));
@@ -316,6 +335,141 @@ TEST_F(WireTest, AShiftPressRemovesTheWireAlongAStraightLine) {
     Press(60, 100);
     Release();
     EXPECT_EQ(document_.History().RecordCount(), records + 1);
+}
+
+// The tracer may move an end onto the wire a few pixels away.
+constexpr double kEndReach = 5.0;
+
+double Distance(QPointF a, QPointF b) {
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+// The colour nearer to `colour`: the course's colour for a found wire or the other's. The
+// line's smoothed edge blends it with the picture.
+bool NearerFoundColour(QColor colour) {
+    const auto distance = [colour](QColor to) {
+        return std::abs(colour.red() - to.red()) + std::abs(colour.green() - to.green()) +
+               std::abs(colour.blue() - to.blue());
+    };
+    return distance(CMendoraView::CourseColour(true)) < distance(CMendoraView::CourseColour(false));
+}
+
+// While Ctrl is held over the picture after a click, the view shows the course from the
+// clicked point to the pointer, in the colour that says whether the wire was found, and never
+// in the picture. Ctrl's release, Esc (until Ctrl comes again), a press, another tool and
+// another picture take it away.
+TEST_F(WireTest, HoldingCtrlShowsTheCourseFromTheLastPointToThePointer) {
+    Open(WirePicture(120, 120, 60));
+    const auto expectCourseTo = [this](QPointF to, const char* when) {
+        ASSERT_TRUE(View().IsCourseShown()) << when;
+        const std::vector<QPointF>& course = View().CoursePoints();
+        EXPECT_LE(Distance(course.front(), {60, 20}), kEndReach) << when;
+        EXPECT_LE(Distance(course.back(), to), kEndReach) << when;
+    };
+    CtrlMoveTo(60, 100);
+    EXPECT_FALSE(View().IsCourseShown()) << "no click yet";
+    Stroke({{60, 20}});
+    const CxImage afterClick = Picture();
+    MoveTo(60, 100);
+    EXPECT_FALSE(View().IsCourseShown());
+
+    CtrlDown();
+    expectCourseTo({60, 100}, "Ctrl pressed");
+    const bool found = TraceWireCourse(Picture(), {60, 20}, {60, 100}).found;
+    EXPECT_EQ(View().IsCourseFound(), found);
+    SettleRepaints();
+    const QPointF middle = View().CoursePoints()[View().CoursePoints().size() / 2];
+    const QPoint nearest = ClientOf(static_cast<int>(std::lround(middle.x())),
+                                    static_cast<int>(std::lround(middle.y())));
+    const QColor shown = Shown(Viewport()).pixelColor(nearest);
+    EXPECT_EQ(NearerFoundColour(shown), found);
+    EXPECT_TRUE(SamePixels(Picture(), afterClick));
+
+    CtrlMoveTo(70, 90);
+    expectCourseTo({70, 90}, "moved");
+    CtrlUp();
+    EXPECT_FALSE(View().IsCourseShown());
+    CtrlMoveTo(60, 90);
+    expectCourseTo({60, 90}, "moved with Ctrl");
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(View().IsCourseShown());
+    CtrlMoveTo(60, 80);
+    EXPECT_FALSE(View().IsCourseShown()) << "after Esc";
+    CtrlDown();
+    expectCourseTo({60, 80}, "Ctrl pressed again");
+
+    Key(Qt::Key_H);
+    EXPECT_FALSE(View().IsCourseShown());
+    Key(Qt::Key_W);
+    CtrlMoveTo(60, 80);
+    expectCourseTo({60, 80}, "back to the Wire tool");
+    document_.OpenPicture(WirePicture(120, 120, 60));
+    document_.UpdateAllViews(nullptr, kHintNewPicture);
+    EXPECT_FALSE(View().IsCourseShown());
+    CtrlMoveTo(60, 80);
+    EXPECT_FALSE(View().IsCourseShown()) << "no click on the new picture";
+}
+
+// Ctrl+press removes the wire along the course shown, every pixel of the way, as one step.
+TEST_F(WireTest, ACtrlPressRemovesTheWireAlongTheCourseInOneStep) {
+    Open(WirePicture(120, 120, 60));
+    Stroke({{60, 20}});
+    const CxImage afterClick = Picture();
+    MoveTo(60, 100);
+    CtrlDown();
+    ASSERT_TRUE(View().IsCourseShown());
+    const std::vector<QPointF> course = View().CoursePoints();
+    PressHere(Qt::ControlModifier);
+    EXPECT_FALSE(View().IsCourseShown());
+    Release();
+    CtrlUp();
+
+    EXPECT_EQ(document_.History().StepCount(), 2);
+    EXPECT_EQ(document_.ModificationCount(), 2);
+    const std::vector<QPoint> changed = ChangedPixels(afterClick, Picture());
+    EXPECT_FALSE(changed.empty());
+    const double radius = View().GetOutlineSize() / 2 + 1; // and the rounding of the course
+    for (const QPoint& p : changed) {
+        const bool nearCourse = std::any_of(course.begin(), course.end(),
+                                            [&](QPointF c) { return Distance(c, p) <= radius; });
+        EXPECT_TRUE(nearCourse) << p.x() << "," << p.y();
+    }
+    int wireAlongCourse = 0;
+    for (const QPointF& c : course) {
+        const int x = static_cast<int>(std::lround(c.x()));
+        const int y = static_cast<int>(std::lround(c.y()));
+        if (At(afterClick, x, y) == kWire) {
+            ++wireAlongCourse;
+            EXPECT_NE(At(Picture(), x, y), kWire) << x << "," << y;
+        }
+    }
+    EXPECT_GT(wireAlongCourse, 0);
+    Trigger(ID_EDIT_UNDO);
+    EXPECT_TRUE(SamePixels(Picture(), afterClick));
+}
+
+// On a picture not yet clicked there is no course: Ctrl shows nothing and Ctrl+press is the
+// plain press, jitter and all.
+TEST_F(WireTest, WithoutAPreviousPositionACtrlPressIsAPlainPress) {
+    std::vector<CxImage> results;
+    for (const bool ctrl : {true, false}) {
+        Open(WirePicture(120, 120, 60));
+        WirePage().SeedJitter(3);
+        MoveTo(60, 60);
+        if (ctrl) {
+            CtrlDown();
+            EXPECT_FALSE(View().IsCourseShown());
+        }
+        PressHere(ctrl ? Qt::ControlModifier : Qt::NoModifier);
+        Release();
+        if (ctrl) {
+            CtrlUp();
+        }
+        EXPECT_EQ(document_.History().StepCount(), 1) << ctrl;
+        EXPECT_NE(At(Picture(), 60, 60), kWire) << ctrl;
+        results.push_back(Picture());
+    }
+    EXPECT_TRUE(SamePixels(results[0], results[1]));
 }
 
 } // namespace

@@ -202,6 +202,23 @@ TEST_F(ToolsPanelTest, EachPageKeepsItsSizeAcrossToolChanges) {
     EXPECT_EQ(View().GetOutlineSize(), 31);
 }
 
+// Each page's column fits the panel of a window of the test's size: its last text is shown
+// whole, every line of it above the frame's bottom.
+TEST_F(ToolsPanelTest, EachPagesTextShowsWhole) {
+    Open(WirePicture(40, 30, 20));
+    for (const Qt::Key key : {Qt::Key_W, Qt::Key_S}) {
+        Key(key);
+        QApplication::processEvents();
+        QWidget* page = key == Qt::Key_W ? static_cast<QWidget*>(&WirePage()) : &StampPage();
+        const QList<QLabel*> labels = page->findChildren<QLabel*>();
+        ASSERT_FALSE(labels.empty());
+        const QLabel* text = labels.back();
+        EXPECT_GE(text->height(), text->heightForWidth(text->width())) << key;
+        const QRect inFrame(text->mapTo(&Panel().PageFrame(), QPoint(0, 0)), text->size());
+        EXPECT_TRUE(Panel().PageFrame().contentsRect().contains(inFrame)) << key;
+    }
+}
+
 // The program as it starts, with settings that name each tool in turn.
 class ToolsStartTest : public testing::Test {
 protected:

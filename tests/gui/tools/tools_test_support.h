@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/gui/document/document_test_support.h"
+#include "tests/gui/view/view_test_support.h"
 #include "tests/support/pictures.h"
 
 #include "app/ini_file.h"
@@ -50,19 +51,6 @@ inline std::vector<QPoint> ChangedPixels(const CxImage& a, const CxImage& b) {
     }
     return changed;
 }
-
-// Keeps the regions the widget is asked to paint.
-class PaintRecorder : public QObject {
-public:
-    explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            painted += static_cast<QPaintEvent*>(event)->region();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-    QRegion painted;
-};
 
 // The real main window with its document, view and tools panel, started as the program
 // starts: no tool chosen until the view's first update chooses the Wire tool. The tests drive

@@ -6,6 +6,7 @@
 #include "view/pixel_text.h"
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -116,6 +117,19 @@ inline QRect ChangedBounds(const QImage& a, const QImage& b) {
     }
     return bounds;
 }
+
+// Keeps the regions the widget is asked to paint.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    QRegion painted;
+};
 
 // A shown view of `client` size (no frame, no bars: the client area) on a document that owns
 // the picture, reporting to a recording target.
