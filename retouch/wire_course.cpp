@@ -306,12 +306,14 @@ struct WireCourseTracer::State {
     std::vector<Point> path;
     const RidgeMap* pathRidges = nullptr;
 
-    // The map of the polarity whose line is the stronger at both ends.
+    // The map of the polarity whose line is the stronger at the two ends together: one end
+    // may lie where the wire is already gone, and beside a dark line the other polarity sees
+    // two faint light ones.
     RidgeMap& Ridges(Point to) {
         const float darkEnds =
-            std::min(Snap(dark, picture, from).strength, Snap(dark, picture, to).strength);
+            Snap(dark, picture, from).strength + Snap(dark, picture, to).strength;
         const float lightEnds =
-            std::min(Snap(light, picture, from).strength, Snap(light, picture, to).strength);
+            Snap(light, picture, from).strength + Snap(light, picture, to).strength;
         return darkEnds >= lightEnds ? dark : light;
     }
 
