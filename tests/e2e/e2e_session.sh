@@ -1,0 +1,114 @@
+# What the end-to-end scripts share, sourced by them after `set -euo pipefail`: a work folder
+# (removed at exit unless E2E_KEEP=1), a virtual screen with a window manager, Mendora started
+# there on a picture, and the steps a person takes with it.
+#   e2e_session_start MENDORA E2E_PICTURES   sets $work, $mendora, $pictures, $fixtures
+
+e2e_session_start() {
+  mendora=$(realpath "$1")
+  pictures=$(realpath "$2")
+  fixtures=$(dirname "$(realpath "${BASH_SOURCE[0]}")")/fixtures
+  work=$(mktemp -d)
+  pids=()
+  trap e2e_cleanup EXIT
+}
+
+e2e_cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  [[ -n ${E2E_KEEP:-} ]] && echo "kept $work" || rm -rf "$work"
+}
+
+fail() {
+  echo "end-to-end: $*" >&2
+  [[ -f $work/mendora.log ]] && { echo "--- mendora's output:" >&2; cat "$work/mendora.log" >&2; }
+  exit 1
+}
+
+# Polls COMMAND... for up to 30 s.
+wait_for() {
+  for _ in {1..150}; do "$@" >/dev/null 2>&1 && return 0; sleep 0.2; done
+  return 1
+}
+
+# Starts the virtual screen and its window manager, then Mendora on $work/$1, and gives its
+# window the keyboard.
+start_mendora() {
+  local picture=$1
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  pids+=($!)
+  wait_for test -s "$work/display" || fail "Xvfb did not start"
+  export DISPLAY=:$(cat "$work/display")
+  matchbox-window-manager -use_cursor no >"$work/wm.log" 2>&1 &
+  pids+=($!)
+  # A window mapped before the window manager runs is neither maximised nor given the focus.
+  wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+  wait_for wm_running || fail "the window manager did not start"
+
+  export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work
+  unset QT_QPA_PLATFORM
+  # Under AddressSanitizer: the X keyboard library hands strndup names that are not
+  # NUL-terminated, which strict string checks report although strndup stops at the length.
+  # D-Bus, which Qt reaches on a real display, leaves an allocation behind at exit.
+  if [[ -n ${ASAN_OPTIONS:-} ]]; then
+    export ASAN_OPTIONS=$ASAN_OPTIONS:strict_string_checks=0
+    export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$fixtures")/lsan.supp
+  fi
+  (cd "$work" && exec "$mendora" "$picture") >"$work/mendora.log" 2>&1 &
+  mendora_pid=$!
+  pids+=("$mendora_pid")
+
+  wait_for xdotool search --onlyvisible --name "^Mendora - $picture\$" || fail "no main window"
+  # The keys go to the main window whatever else the screen shows.
+  xdotool search --onlyvisible --name "^Mendora - $picture\$" windowfocus --sync
+}
+
+screen() { import -window root "$work/screen.png"; }
+# Off the picture, so that the tool outline is not on the screenshots.
+pointer_away() { xdotool mousemove 5 795; }
+
+# Shows $work/$1 at zoom 1 (NumPad /) and sets $left and $top to its top-left corner on the
+# screen.
+place_picture() {
+  local picture=$work/$1
+  pointer_away
+  find_picture() {
+    xdotool key KP_Divide
+    screen && "$pictures" find "$work/screen.png" "$picture" >"$work/place"
+  }
+  wait_for find_picture || fail "the picture is not shown at zoom 1"
+  read -r left top <"$work/place"
+  echo "picture at $left, $top on the screen"
+}
+
+# Whether the screen shows $work/$1 exactly where it was placed.
+shows() { screen && "$pictures" shows "$work/screen.png" "$work/$1" "$left" "$top"; }
+# Whether the screen shows another colour than $work/$1 has at its pixel ($2, $3).
+differs_at() {
+  screen && "$pictures" differs-at "$work/screen.png" "$work/$1" "$left" "$top" "$2" "$3"
+}
+
+# Ctrl+S through the real dialogs, to $work/$1 (a PNG).
+save_as() {
+  xdotool key ctrl+s
+  wait_for xdotool search --onlyvisible --name '^Save Image File$' || fail "no Save As dialog"
+  sleep 0.5
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$work/$1"
+  xdotool key Return
+  wait_for xdotool search --onlyvisible --name '^PNG Options$' || fail "no PNG options dialog"
+  sleep 0.3
+  xdotool key Return
+  wait_for test -s "$work/$1" || fail "nothing was saved"
+  wait_for xdotool search --onlyvisible --name "^Mendora - $1\$" ||
+    fail "the caption does not name the saved file"
+}
+
+# File > Exit: saved, so nothing is asked.
+quit_mendora() {
+  xdotool key alt+f
+  sleep 0.3
+  xdotool key x
+  for _ in {1..100}; do kill -0 "$mendora_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$mendora_pid" 2>/dev/null && fail "Mendora did not end after File > Exit"
+  wait "$mendora_pid" || fail "Mendora ended with status $?"
+}
