@@ -107,9 +107,7 @@ int RunConvert(Arguments arguments) {
     if (const auto error = ParseConvert(arguments, request))
         return UsageError(*error);
     CxImage picture;
-    if (!picture.LoadFile(request.in)) {
-        PrintOpenFailure(request.in);
+    if (!ReadInputPicture(request.in, picture))
         return 1;
-    }
     return WritePicture(picture, request.out, *request.format, request.options);
 }

@@ -13,10 +13,8 @@ int RunInfo(Arguments arguments) {
     }
     const std::string path(arguments[0]);
     CxImage image;
-    if (!image.LoadFile(path)) {
-        PrintOpenFailure(path);
+    if (!ReadInputPicture(path, image))
         return 1;
-    }
     if (image.DpiX() == 0)
         std::printf("%lix%lix%lib; no dpi\n", static_cast<long>(image.Width()),
                     static_cast<long>(image.Height()), static_cast<long>(image.BitsPerPixel()));

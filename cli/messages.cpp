@@ -1,5 +1,7 @@
 #include "cli/messages.h"
 
+#include "core/image.h"
+
 #include <cstdio>
 #include <filesystem>
 
@@ -38,7 +40,10 @@ void PrintUsage() {
         stderr);
 }
 
-void PrintOpenFailure(const std::string& path) {
+bool ReadInputPicture(const std::string& path, CxImage& picture) {
+    if (picture.LoadFile(path))
+        return true;
     const std::string name = std::filesystem::path(path).filename().string();
     std::fprintf(stderr, "Can't open file \"%s\" or unknown format::\n", name.c_str());
+    return false;
 }

@@ -3,5 +3,8 @@
 #include <string>
 
 void PrintUsage();
-// The program's open-failure message, on standard error.
-void PrintOpenFailure(const std::string& path);
+class CxImage;
+
+// Reads the input picture; when it cannot, prints the program's open-failure message on
+// standard error and returns false.
+bool ReadInputPicture(const std::string& path, CxImage& picture);

@@ -88,10 +88,8 @@ int RunStamp(Arguments arguments) {
     if (const auto error = ParseStamp(arguments, request))
         return UsageError(*error);
     CxImage picture;
-    if (!picture.LoadFile(request.in)) {
-        PrintOpenFailure(request.in);
+    if (!ReadInputPicture(request.in, picture))
         return 1;
-    }
     RetouchDocument document;
     document.OpenPicture(std::move(picture));
     StampTool tool(document);

@@ -59,10 +59,8 @@ int RunTrace(Arguments arguments) {
     if (const auto error = ParseTrace(arguments, request))
         return UsageError(*error);
     CxImage picture;
-    if (!picture.LoadFile(request.in)) {
-        PrintOpenFailure(request.in);
+    if (!ReadInputPicture(request.in, picture))
         return 1;
-    }
     for (const Point p : {request.from, request.to})
         if (!picture.Bounds().Contains(p))
             return UsageError("point " + std::to_string(p.x) + "," + std::to_string(p.y) +

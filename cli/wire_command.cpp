@@ -110,10 +110,8 @@ int RunWire(Arguments arguments) {
     if (const auto error = ParseWire(arguments, request))
         return UsageError(*error);
     CxImage picture;
-    if (!picture.LoadFile(request.in)) {
-        PrintOpenFailure(request.in);
+    if (!ReadInputPicture(request.in, picture))
         return 1;
-    }
     RetouchDocument document;
     document.OpenPicture(std::move(picture));
     WireTool tool(document, request.mark ? WireMode::Mark : WireMode::Remove);

@@ -37,9 +37,8 @@ constexpr std::array<Step, 8> kSteps = {{
 
 // The cost of stepping onto a pixel of the ridge map by `step`.
 float StepCost(const RidgeSample& r, const Step& step) {
-    const float misalignment =
-        0.5F * (r.likeness - r.alongCos * step.cos2 - r.alongSin * step.sin2);
-    return step.length * (CourseSearch::kFloor + (1 - r.likeness) + kTurn * misalignment);
+    return step.length * (CourseSearch::kFloor + (1 - r.likeness) +
+                          kTurn * WeightedMisalignment(r, step.cos2, step.sin2));
 }
 
 struct Open {

@@ -146,8 +146,7 @@ void MeasureScale(const std::vector<float>& gray, const Kernels& k, float sigma,
         const float strength = across - std::abs(along) - kSlopeWeight * slope;
         if (strength <= samples[i].strength)
             continue;
-        const float s = strength / kFaintWire;
-        const float likeness = s * s / (1 + s * s);
+        const float likeness = LineLikeness(strength);
         // The line runs across the larger eigenvalue's direction: 2θ turns by half a turn.
         const float inverse = spread > 0 ? likeness / spread : 0.0F;
         samples[i] = {strength, likeness, -half * inverse, -b * inverse};
@@ -155,6 +154,11 @@ void MeasureScale(const std::vector<float>& gray, const Kernels& k, float sigma,
 }
 
 } // namespace
+
+float LineLikeness(float strength) {
+    const float s = strength / kFaintWire;
+    return s * s / (1 + s * s);
+}
 
 RidgeMap::RidgeMap(const CxImage& picture, LinePolarity polarity)
     : picture_(picture), polarity_(polarity), columns_((picture.Width() + kTile - 1) / kTile),

@@ -27,6 +27,15 @@ struct RidgeSample {
     float alongSin = 0;
 };
 
+// The likeness a line measure gives: s² / (1 + s²), s the strength over a faint wire's.
+float LineLikeness(float strength);
+
+// How far a direction is from the line's, weighted by the likeness: sin² of the angle between
+// them times the likeness, from cos 2φ and sin 2φ of the direction φ.
+inline float WeightedMisalignment(const RidgeSample& r, float cos2, float sin2) {
+    return 0.5F * (r.likeness - r.alongCos * cos2 - r.alongSin * sin2);
+}
+
 class RidgeMap {
 public:
     static constexpr int kTile = 64;

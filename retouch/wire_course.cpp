@@ -25,8 +25,6 @@ constexpr double kSmoothSigma = 2.0;
 // faint wire's (likeness 0.26) and the line runs within 30° of the path.
 constexpr float kOnLineLikeness = 0.26F;
 constexpr float kMostMisalignment = 0.25F; // sin² 30°
-// A faint wire's line measure (as the ridge map's likeness takes it).
-constexpr float kFaintWireStrength = 8.0F;
 // The course found joins the points by a thin line when this share of it is on the line; the
 // rest is bridged (a leaf in front, the background's shade).
 constexpr double kOnLineShare = 0.7;
@@ -130,8 +128,7 @@ std::vector<CoursePoint> Smoothed(const std::vector<CoursePoint>& points) {
 }
 
 bool IsLineStrength(float strength) {
-    const float s = strength / kFaintWireStrength;
-    return s * s / (1 + s * s) >= kOnLineLikeness;
+    return LineLikeness(strength) >= kOnLineLikeness;
 }
 
 // Which of the path's pixels lie on a line that runs the path's way, each moved across the
@@ -149,11 +146,10 @@ std::vector<bool> OnLine(RidgeMap& ridges, const std::vector<Point>& path,
         const double offset = OffsetToPeak(ridges, p, normal, peak);
         peaks[i] = {p.x + offset * normal.x, p.y + offset * normal.y};
         const RidgeSample& r = ridges.At(path[i]);
-        const double cos2 = d.x * d.x - d.y * d.y;
-        const double sin2 = 2 * d.x * d.y;
-        const double misalignment =
-            r.likeness > 0 ? 0.5 * (1 - (r.alongCos * cos2 + r.alongSin * sin2) / r.likeness) : 1;
-        onLine[i] = IsLineStrength(peak) && misalignment <= kMostMisalignment;
+        const auto cos2 = static_cast<float>(d.x * d.x - d.y * d.y);
+        const auto sin2 = static_cast<float>(2 * d.x * d.y);
+        onLine[i] = IsLineStrength(peak) && r.likeness > 0 &&
+                    WeightedMisalignment(r, cos2, sin2) <= kMostMisalignment * r.likeness;
     }
     return onLine;
 }
@@ -164,8 +160,13 @@ struct ChordFrame {
     CoursePoint along;
     double length;
 
+    // The picture's direction of (du, dv).
+    CoursePoint Direction(double du, double dv) const {
+        return {du * along.x - dv * along.y, du * along.y + dv * along.x};
+    }
     CoursePoint ToPicture(double u, double v) const {
-        return {origin.x + u * along.x - v * along.y, origin.y + u * along.y + v * along.x};
+        const CoursePoint d = Direction(u, v);
+        return {origin.x + d.x, origin.y + d.y};
     }
     CoursePoint ToChord(CoursePoint p) const {
         const double dx = p.x - origin.x;
@@ -263,10 +264,9 @@ FittedCourse CourseAlong(RidgeMap& ridges, const ChordFrame& frame, const Cubic&
         const double t = static_cast<double>(k) / steps;
         const CoursePoint p = frame.ToPicture(t * frame.length, CubicAt(cubic, t));
         const double slope = CubicSlope(cubic, t) / frame.length;
-        const CoursePoint tangent = frame.ToPicture(1, slope);
-        CoursePoint normal{-(tangent.y - frame.origin.y), tangent.x - frame.origin.x};
-        const double norm = std::hypot(normal.x, normal.y);
-        normal = {normal.x / norm, normal.y / norm};
+        const CoursePoint tangent = frame.Direction(1, slope);
+        const double norm = std::hypot(tangent.x, tangent.y);
+        const CoursePoint normal{-tangent.y / norm, tangent.x / norm};
         float peak = 0;
         const double offset = OffsetToPeak(ridges, p, normal, peak);
         if (std::abs(offset) <= kPeakReach && IsLineStrength(peak)) {
