@@ -35,15 +35,11 @@ void RetouchDocument::MarkModified(bool on) {
     ++modificationCount_;
 }
 
-namespace {
-
-bool SameLayout(const CxImage& a, const CxImage& b) {
+bool RetouchDocument::SameLayout(const CxImage& a, const CxImage& b) {
     return a.HasPixels() && b.HasPixels() && a.Width() == b.Width() && a.Height() == b.Height() &&
            a.BitsPerPixel() == b.BitsPerPixel() && a.HasAlpha() == b.HasAlpha() &&
            !a.HasPasteMask() && !b.HasPasteMask();
 }
-
-} // namespace
 
 // Runs at the end of every stroke over the whole picture: copying into the pixels the base
 // already holds avoids the page faults of a fresh allocation, which cost several copies.

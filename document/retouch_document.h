@@ -27,6 +27,12 @@ public:
     const CxImage& Picture() const { return picture_; }
     // The picture as it stood before the current Wire stroke.
     const CxImage& StrokeBase();
+    // The picture as it stood before the current Wire stroke or, between strokes, before the
+    // last one (until anything else changes the picture): the course of a wire is traced on
+    // it, since the stroke has already taken the wire away around its last position.
+    const CxImage& PictureBeforeStroke() const {
+        return SameLayout(strokeBase_, picture_) ? strokeBase_ : picture_;
+    }
     UndoHistory& History() { return history_; }
     const UndoHistory& History() const { return history_; }
 
@@ -38,6 +44,9 @@ public:
     void MarkSaved() { savedCount_ = modificationCount_; }
     bool DiffersFromFile() const { return modificationCount_ != savedCount_; }
     void RefreshStrokeBase();
+    // A Wire stroke has ended: the stroke base image is renewed when the next stroke first
+    // asks for it, and until then still shows the picture before the ended stroke.
+    void StrokeEnded() { strokeBaseStale_ = true; }
 
     // Set by every Wire press; lets a drag with the button held go on as a stroke.
     bool WireClicked() const { return wireClicked_; }
@@ -56,6 +65,9 @@ public:
     // Changes with every change of the picture's pixels and with every picture opened or
     // closed, so that what was measured of the picture can tell it is out of date.
     std::uint64_t PictureRevision() const { return pictureRevision_; }
+
+    // Both pictures hold pixels of the same size and format, so one can be copied into the other.
+    static bool SameLayout(const CxImage& a, const CxImage& b);
 
 protected:
     // Where a document with views repaints them.

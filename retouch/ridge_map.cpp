@@ -17,9 +17,14 @@ constexpr float kFaintWire = 8.0F;
 // the curvature and the slope are equal, so the edge's false line cancels.
 constexpr float kSlopeWeight = 1.0F;
 
-// Gray values of the tile and its margin, the picture's edge pixels repeated beyond it.
-void ReadGray(const CxImage& picture, Point origin, std::vector<float>& gray) {
-    gray.resize(static_cast<std::size_t>(kSpan) * kSpan);
+// The tile and its margin's blue, green and red values, one plane each, the picture's edge
+// pixels repeated beyond it. A wire may differ from its background in one colour more than in
+// brightness: a gray cable against a deep blue evening sky is about as bright as the sky.
+using ChannelPlanes = std::array<std::vector<float>, 3>;
+
+void ReadChannels(const CxImage& picture, Point origin, ChannelPlanes& planes) {
+    for (auto& plane : planes)
+        plane.resize(static_cast<std::size_t>(kSpan) * kSpan);
     const int width = picture.Width();
     const int height = picture.Height();
     std::array<int, kSpan> columns{};
@@ -27,17 +32,24 @@ void ReadGray(const CxImage& picture, Point origin, std::vector<float>& gray) {
         columns[i] = std::clamp(origin.x - kMargin + i, 0, width - 1);
     for (int j = 0; j < kSpan; ++j) {
         const int y = std::clamp(origin.y - kMargin + j, 0, height - 1);
-        float* out = gray.data() + static_cast<std::size_t>(j) * kSpan;
+        const std::size_t start = static_cast<std::size_t>(j) * kSpan;
+        float* blue = planes[0].data() + start;
+        float* green = planes[1].data() + start;
+        float* red = planes[2].data() + start;
         if (picture.BitsPerPixel() == 24) {
             const std::uint8_t* row = picture.TopDownRow(y);
             for (int i = 0; i < kSpan; ++i) {
                 const std::uint8_t* bgr = row + 3 * columns[i];
-                out[i] = 0.114F * bgr[0] + 0.587F * bgr[1] + 0.299F * bgr[2];
+                blue[i] = bgr[0];
+                green[i] = bgr[1];
+                red[i] = bgr[2];
             }
         } else {
             for (int i = 0; i < kSpan; ++i) {
                 const Rgba c = picture.ColourAt({columns[i], y});
-                out[i] = 0.114F * c.blue + 0.587F * c.green + 0.299F * c.red;
+                blue[i] = c.blue;
+                green[i] = c.green;
+                red[i] = c.red;
             }
         }
     }
@@ -74,33 +86,51 @@ const std::array<Kernels, kScales.size()>& ScaleKernels() {
     return kernels;
 }
 
-// Along each row of `in` (kSpan wide, `rows` high), the tile's kTile columns filtered by
-// `kernel`.
-void FilterRows(const float* in, int rows, const std::vector<float>& kernel, int radius,
-                float* out) {
-    for (int j = 0; j < rows; ++j) {
-        const float* source = in + static_cast<std::size_t>(j) * kSpan + kMargin - radius;
-        float* target = out + static_cast<std::size_t>(j) * kTile;
-        std::fill(target, target + kTile, 0.0F);
-        for (std::size_t t = 0; t < kernel.size(); ++t) {
-            const float weight = kernel[t];
+// The Gaussian and its second derivative are even about their centre, the first derivative
+// odd: the two taps the same distance either side take one multiplication.
+enum class Parity { Even, Odd };
+
+// Adds to `sum` the kernel's taps over the values around each of kTile centres, `step` apart
+// for the taps (1 along a row, kTile down a column).
+__attribute__((target_clones("avx2", "default"))) void
+AddTaps(const float* centre, std::size_t step, const std::vector<float>& kernel, int radius,
+        Parity parity, std::array<float, kTile>& sum) {
+    if (parity == Parity::Even)
+        for (int i = 0; i < kTile; ++i)
+            sum[i] += kernel[radius] * centre[i];
+    for (int t = 1; t <= radius; ++t) {
+        const float weight = kernel[radius + t];
+        const float* after = centre + t * step;
+        const float* before = centre - t * step;
+        if (parity == Parity::Even)
             for (int i = 0; i < kTile; ++i)
-                target[i] += weight * source[i + t];
-        }
+                sum[i] += weight * (after[i] + before[i]);
+        else
+            for (int i = 0; i < kTile; ++i)
+                sum[i] += weight * (after[i] - before[i]);
+    }
+}
+
+// Along each row of `in` (kSpan wide, kSpan high), the tile's kTile columns filtered by
+// `kernel`. The sums build in a local row, which the compiler knows overlaps nothing and so
+// vectorizes.
+void FilterRows(const float* in, const std::vector<float>& kernel, int radius, Parity parity,
+                float* out) {
+    for (int j = 0; j < kSpan; ++j) {
+        std::array<float, kTile> sum{};
+        AddTaps(in + static_cast<std::size_t>(j) * kSpan + kMargin, 1, kernel, radius, parity, sum);
+        std::copy(sum.begin(), sum.end(), out + static_cast<std::size_t>(j) * kTile);
     }
 }
 
 // Down each column of `in` (kTile wide, kSpan high), the tile's kTile rows filtered by `kernel`.
-void FilterColumns(const float* in, const std::vector<float>& kernel, int radius, float* out) {
+void FilterColumns(const float* in, const std::vector<float>& kernel, int radius, Parity parity,
+                   float* out) {
     for (int j = 0; j < kTile; ++j) {
-        float* target = out + static_cast<std::size_t>(j) * kTile;
-        std::fill(target, target + kTile, 0.0F);
-        for (std::size_t t = 0; t < kernel.size(); ++t) {
-            const float weight = kernel[t];
-            const float* source = in + static_cast<std::size_t>(j + kMargin - radius + t) * kTile;
-            for (int i = 0; i < kTile; ++i)
-                target[i] += weight * source[i];
-        }
+        std::array<float, kTile> sum{};
+        AddTaps(in + static_cast<std::size_t>(j + kMargin) * kTile, kTile, kernel, radius, parity,
+                sum);
+        std::copy(sum.begin(), sum.end(), out + static_cast<std::size_t>(j) * kTile);
     }
 }
 
@@ -112,8 +142,39 @@ struct RidgeMap::Tile {
 
 namespace {
 
-// The line measure at one scale, kept where it is the strongest so far.
-void MeasureScale(const std::vector<float>& gray, const Kernels& k, float sigma,
+// The Gaussian derivatives of a tile's values at one scale.
+struct Derivatives {
+    const float* xx;
+    const float* yy;
+    const float* xy;
+    const float* x;
+    const float* y;
+};
+
+// The line measure of each of the tile's pixels, and the two halves of the Hessian's
+// eigen-decomposition that give the line's direction: half the difference of its diagonal
+// and the spread of its eigenvalues. `curvatureScale` carries the sign that turns a light line
+// into a valley.
+__attribute__((target_clones("avx2", "default"))) void
+MeasureLines(Derivatives d, float curvatureScale, float sigma, float* __restrict strength,
+             float* __restrict half, float* __restrict spread) {
+    for (int i = 0; i < kTile * kTile; ++i) {
+        // Eigenvalues of the Hessian, for a dark line (a valley) the larger one across it.
+        const float a = d.xx[i] * curvatureScale;
+        const float c = d.yy[i] * curvatureScale;
+        const float b = d.xy[i] * curvatureScale;
+        const float mean = 0.5F * (a + c);
+        half[i] = 0.5F * (a - c);
+        spread[i] = std::sqrt(half[i] * half[i] + b * b);
+        const float across = mean + spread[i];
+        const float along = mean - spread[i];
+        const float slope = sigma * std::sqrt(d.x[i] * d.x[i] + d.y[i] * d.y[i]);
+        strength[i] = across - std::abs(along) - kSlopeWeight * slope;
+    }
+}
+
+// The line measure of one colour's values at one scale, kept where it is the strongest so far.
+void MeasureScale(const std::vector<float>& values, const Kernels& k, float sigma,
                   LinePolarity polarity, std::vector<RidgeSample>& samples) {
     constexpr std::size_t kArea = static_cast<std::size_t>(kTile) * kTile;
     thread_local std::vector<float> rowsSmooth, rowsFirst, rowsSecond, xx, yy, xy, x, y;
@@ -121,35 +182,32 @@ void MeasureScale(const std::vector<float>& gray, const Kernels& k, float sigma,
         v->resize(static_cast<std::size_t>(kSpan) * kTile);
     for (auto* v : {&xx, &yy, &xy, &x, &y})
         v->resize(kArea);
-    FilterRows(gray.data(), kSpan, k.smooth, k.radius, rowsSmooth.data());
-    FilterRows(gray.data(), kSpan, k.first, k.radius, rowsFirst.data());
-    FilterRows(gray.data(), kSpan, k.second, k.radius, rowsSecond.data());
-    FilterColumns(rowsSecond.data(), k.smooth, k.radius, xx.data());
-    FilterColumns(rowsSmooth.data(), k.second, k.radius, yy.data());
-    FilterColumns(rowsFirst.data(), k.first, k.radius, xy.data());
-    FilterColumns(rowsFirst.data(), k.smooth, k.radius, x.data());
-    FilterColumns(rowsSmooth.data(), k.first, k.radius, y.data());
-    const float curvatureScale = sigma * sigma;
-    const float sign = polarity == LinePolarity::Dark ? 1.0F : -1.0F;
+    FilterRows(values.data(), k.smooth, k.radius, Parity::Even, rowsSmooth.data());
+    FilterRows(values.data(), k.first, k.radius, Parity::Odd, rowsFirst.data());
+    FilterRows(values.data(), k.second, k.radius, Parity::Even, rowsSecond.data());
+    FilterColumns(rowsSecond.data(), k.smooth, k.radius, Parity::Even, xx.data());
+    FilterColumns(rowsSmooth.data(), k.second, k.radius, Parity::Even, yy.data());
+    FilterColumns(rowsFirst.data(), k.first, k.radius, Parity::Odd, xy.data());
+    FilterColumns(rowsFirst.data(), k.smooth, k.radius, Parity::Even, x.data());
+    FilterColumns(rowsSmooth.data(), k.first, k.radius, Parity::Odd, y.data());
+    // A light line is a valley of the negated picture.
+    const float curvatureScale = (polarity == LinePolarity::Dark ? 1.0F : -1.0F) * sigma * sigma;
+    thread_local std::vector<float> strengths, halves, spreads;
+    for (auto* v : {&strengths, &halves, &spreads})
+        v->resize(kArea);
+    // First the measure everywhere, then the pixels where it is the strongest so far.
+    MeasureLines({xx.data(), yy.data(), xy.data(), x.data(), y.data()}, curvatureScale, sigma,
+                 strengths.data(), halves.data(), spreads.data());
+    const float* strength = strengths.data();
+    const float* half = halves.data();
+    const float* spread = spreads.data();
     for (std::size_t i = 0; i < kArea; ++i) {
-        // Eigenvalues of the Hessian, for a dark line (a valley) the larger one across it;
-        // a light line is a valley of the negated picture.
-        const float a = sign * xx[i] * curvatureScale;
-        const float c = sign * yy[i] * curvatureScale;
-        const float b = sign * xy[i] * curvatureScale;
-        const float mean = 0.5F * (a + c);
-        const float half = 0.5F * (a - c);
-        const float spread = std::sqrt(half * half + b * b);
-        const float across = mean + spread;
-        const float along = mean - spread;
-        const float slope = sigma * std::sqrt(x[i] * x[i] + y[i] * y[i]);
-        const float strength = across - std::abs(along) - kSlopeWeight * slope;
-        if (strength <= samples[i].strength)
+        if (strength[i] <= samples[i].strength)
             continue;
-        const float likeness = LineLikeness(strength);
+        const float likeness = LineLikeness(strength[i]);
         // The line runs across the larger eigenvalue's direction: 2θ turns by half a turn.
-        const float inverse = spread > 0 ? likeness / spread : 0.0F;
-        samples[i] = {strength, likeness, -half * inverse, -b * inverse};
+        const float inverse = spread[i] > 0 ? likeness / spread[i] : 0.0F;
+        samples[i] = {strength[i], likeness, -half[i] * inverse, -xy[i] * curvatureScale * inverse};
     }
 }
 
@@ -174,10 +232,13 @@ RidgeMap::Tile& RidgeMap::TileAt(int column, int row) {
         return *tile;
     tile = std::make_unique<Tile>();
     tile->samples.assign(static_cast<std::size_t>(kTile) * kTile, RidgeSample{});
-    thread_local std::vector<float> gray;
-    ReadGray(picture_, {column * kTile, row * kTile}, gray);
-    for (std::size_t s = 0; s < kScales.size(); ++s)
-        MeasureScale(gray, ScaleKernels()[s], kScales[s], polarity_, tile->samples);
+    thread_local ChannelPlanes planes;
+    ReadChannels(picture_, {column * kTile, row * kTile}, planes);
+    // The strongest line any one colour shows; a gray tile is measured once.
+    const bool gray = planes[0] == planes[1] && planes[1] == planes[2];
+    for (std::size_t c = 0; c < (gray ? 1 : planes.size()); ++c)
+        for (std::size_t s = 0; s < kScales.size(); ++s)
+            MeasureScale(planes[c], ScaleKernels()[s], kScales[s], polarity_, tile->samples);
     ++measured_;
     return *tile;
 }

@@ -7,9 +7,10 @@
 #include <vector>
 
 // How much each pixel looks like the middle of a thin line, and which way the line runs: the
-// Hessian of the picture's gray values at three scales (wires of about 1 to 8 pixels), strongest
-// where the curvature across the line is high and along it low, less where the gray values
-// slope (beside an edge, which the curvature alone takes for a line). Measured by tiles, when a
+// Hessian of each colour's values at three scales (wires of about 1 to 8 pixels), the strongest
+// of the colours, strongest where the curvature across the line is high and along it low, less
+// where the values slope (beside an edge, which the curvature alone takes for a line). Measured
+// by tiles, when a
 // pixel of a tile is first asked for, so that the cost follows what is read, not the picture.
 // Beyond the picture's edge the edge pixels repeat.
 
@@ -45,6 +46,7 @@ public:
     RidgeMap(RidgeMap&&) noexcept;
 
     LinePolarity Polarity() const { return polarity_; }
+    const CxImage& Picture() const { return picture_; }
     // `p` must lie on the picture.
     const RidgeSample& At(Point p);
     // The strength between pixels, bilinear; outside the picture, that of the nearest pixel.

@@ -25,9 +25,6 @@ constexpr double kSmoothSigma = 2.0;
 // faint wire's (likeness 0.26) and the line runs within 30° of the path.
 constexpr float kOnLineLikeness = 0.26F;
 constexpr float kMostMisalignment = 0.25F; // sin² 30°
-// The course found joins the points by a thin line when this share of it is on the line; the
-// rest is bridged (a leaf in front, the background's shade).
-constexpr double kOnLineShare = 0.7;
 // The course fit: how much each end weighs against the whole path, and the scales in pixels
 // at which points farther from the fit drop out.
 constexpr double kEndWeight = 0.5;
@@ -36,6 +33,15 @@ constexpr std::array<double, 4> kFitScales = {8, 4, 2.5, 2};
 // nearest the new end, when that pixel is within the reach.
 constexpr std::size_t kFollowBack = 32;
 constexpr double kFollowReach = 64;
+// The course found joins the points by a thin line when the line is seen along at least the
+// first share of it and, along the second share, either seen or hidden: where the background
+// is within kHidingShade levels of the line's colour, or beyond it (darker for a dark line),
+// the line would not show. Texture shows bits of line here and there, a wire most of the way.
+constexpr double kSeenShare = 0.3;
+constexpr double kJoinedShare = 0.85;
+constexpr int kHidingShade = 12;
+// The line is seen along the course only over this many points in a row.
+constexpr std::size_t kShortestRun = 5;
 // How far from the fitted cubic a line's peak may lie to count.
 constexpr double kPeakReach = 1.5;
 
@@ -44,17 +50,34 @@ struct Snapped {
     float strength;
 };
 
-// The strongest line pixel within the snap reach of `p`, or `p` itself when none is there.
+// The line pixel nearest `p` within the snap reach, among those at least half as strong as the
+// strongest there: across the line onto its middle, not along it away from where the user
+// pointed. `p` itself when no line is there.
 Snapped Snap(RidgeMap& ridges, const CxImage& picture, Point p) {
-    Snapped best{p, ridges.At(p).strength};
+    float strongest = 0;
     for (int dy = -kSnapReach; dy <= kSnapReach; ++dy)
         for (int dx = -kSnapReach; dx <= kSnapReach; ++dx) {
             const Point q{p.x + dx, p.y + dy};
-            if (dx * dx + dy * dy > kSnapReach * kSnapReach || !picture.Bounds().Contains(q))
+            if (dx * dx + dy * dy <= kSnapReach * kSnapReach && picture.Bounds().Contains(q))
+                strongest = std::max(strongest, ridges.At(q).strength);
+        }
+    Snapped best{p, ridges.At(p).strength};
+    if (strongest <= 0)
+        return best;
+    int bestDistance = std::numeric_limits<int>::max();
+    for (int dy = -kSnapReach; dy <= kSnapReach; ++dy)
+        for (int dx = -kSnapReach; dx <= kSnapReach; ++dx) {
+            const Point q{p.x + dx, p.y + dy};
+            const int distance = dx * dx + dy * dy;
+            if (distance > kSnapReach * kSnapReach || !picture.Bounds().Contains(q))
                 continue;
             const float strength = ridges.At(q).strength;
-            if (strength > best.strength)
+            if (strength < 0.5F * strongest)
+                continue;
+            if (distance < bestDistance || (distance == bestDistance && strength > best.strength)) {
                 best = {q, strength};
+                bestDistance = distance;
+            }
         }
     return best;
 }
@@ -131,6 +154,18 @@ bool IsLineStrength(float strength) {
     return LineLikeness(strength) >= kOnLineLikeness;
 }
 
+// Whether the line at `p` (on the picture or beside it) runs within 30° of the direction
+// (dx, dy), a unit vector.
+bool RunsAlong(RidgeMap& ridges, CoursePoint p, double dx, double dy) {
+    const Point pixel{static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))};
+    if (!ridges.Picture().Bounds().Contains(pixel))
+        return false;
+    const RidgeSample& r = ridges.At(pixel);
+    const auto cos2 = static_cast<float>(dx * dx - dy * dy);
+    const auto sin2 = static_cast<float>(2 * dx * dy);
+    return r.likeness > 0 && WeightedMisalignment(r, cos2, sin2) <= kMostMisalignment * r.likeness;
+}
+
 // Which of the path's pixels lie on a line that runs the path's way, each moved across the
 // path to the line's peak.
 std::vector<bool> OnLine(RidgeMap& ridges, const std::vector<Point>& path,
@@ -145,13 +180,22 @@ std::vector<bool> OnLine(RidgeMap& ridges, const std::vector<Point>& path,
         float peak = 0;
         const double offset = OffsetToPeak(ridges, p, normal, peak);
         peaks[i] = {p.x + offset * normal.x, p.y + offset * normal.y};
-        const RidgeSample& r = ridges.At(path[i]);
-        const auto cos2 = static_cast<float>(d.x * d.x - d.y * d.y);
-        const auto sin2 = static_cast<float>(2 * d.x * d.y);
-        onLine[i] = IsLineStrength(peak) && r.likeness > 0 &&
-                    WeightedMisalignment(r, cos2, sin2) <= kMostMisalignment * r.likeness;
+        onLine[i] = IsLineStrength(peak) && RunsAlong(ridges, p, d.x, d.y);
     }
     return onLine;
+}
+
+// Runs of fewer than kShortestRun true values turned false.
+void DropShortRuns(std::vector<bool>& flags) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= flags.size(); ++i) {
+        if (i < flags.size() && flags[i])
+            continue;
+        if (i - start < kShortestRun)
+            std::fill(flags.begin() + static_cast<std::ptrdiff_t>(start),
+                      flags.begin() + static_cast<std::ptrdiff_t>(i), false);
+        start = i + 1;
+    }
 }
 
 // The frame of the chord from a to b: u along it from a, v across it.
@@ -250,16 +294,18 @@ Cubic FitCourse(const ChordFrame& frame, const std::vector<CoursePoint>& centre,
 
 struct FittedCourse {
     std::vector<CoursePoint> points;
-    // How many of them lie on the line.
-    std::size_t onLine = 0;
+    // Whether the line is seen at each point.
+    std::vector<bool> onLine;
+    // The line's peaks, where it is seen.
+    std::vector<CoursePoint> peaks;
 };
 
 // Along the cubic a pixel at a time, each point moved to the line's peak where the line is
-// there, then smoothed.
+// seen there over a run of points, then smoothed: a lone peak beside the cubic is texture.
 FittedCourse CourseAlong(RidgeMap& ridges, const ChordFrame& frame, const Cubic& cubic) {
     const auto steps = std::max(1, static_cast<int>(std::ceil(frame.length)));
+    std::vector<CoursePoint> onCubic, tops;
     FittedCourse course;
-    std::vector<CoursePoint> peaks;
     for (int k = 0; k <= steps; ++k) {
         const double t = static_cast<double>(k) / steps;
         const CoursePoint p = frame.ToPicture(t * frame.length, CubicAt(cubic, t));
@@ -269,28 +315,101 @@ FittedCourse CourseAlong(RidgeMap& ridges, const ChordFrame& frame, const Cubic&
         const CoursePoint normal{-tangent.y / norm, tangent.x / norm};
         float peak = 0;
         const double offset = OffsetToPeak(ridges, p, normal, peak);
-        if (std::abs(offset) <= kPeakReach && IsLineStrength(peak)) {
-            peaks.push_back({p.x + offset * normal.x, p.y + offset * normal.y});
-            ++course.onLine;
-        } else {
-            peaks.push_back(p);
-        }
+        const CoursePoint top{p.x + offset * normal.x, p.y + offset * normal.y};
+        onCubic.push_back(p);
+        tops.push_back(top);
+        course.onLine.push_back(std::abs(offset) <= kPeakReach && IsLineStrength(peak) &&
+                                RunsAlong(ridges, top, tangent.x / norm, tangent.y / norm));
     }
-    course.points = Smoothed(peaks);
+    DropShortRuns(course.onLine);
+    std::vector<CoursePoint> points(onCubic.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        points[i] = course.onLine[i] ? tops[i] : onCubic[i];
+        if (course.onLine[i])
+            course.peaks.push_back(tops[i]);
+    }
+    course.points = Smoothed(points);
     return course;
 }
-// The polyline with points added so that none is more than a pixel from the next.
-std::vector<CoursePoint> Resampled(const std::vector<CoursePoint>& line) {
-    std::vector<CoursePoint> points{line.front()};
-    for (std::size_t i = 1; i < line.size(); ++i) {
-        const CoursePoint a = line[i - 1];
-        const CoursePoint b = line[i];
-        const auto pieces = static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y)));
-        for (int k = 1; k <= pieces; ++k) {
-            const double t = static_cast<double>(k) / pieces;
-            points.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
-        }
+
+// The colour of the picture's pixel nearest `p`.
+Rgba ColourNear(const CxImage& picture, CoursePoint p) {
+    const Rect bounds = picture.Bounds();
+    return picture.ColourAt({std::clamp(static_cast<int>(std::lround(p.x)), 0, bounds.right - 1),
+                             std::clamp(static_cast<int>(std::lround(p.y)), 0, bounds.bottom - 1)});
+}
+
+// The line's colour: each channel's median over the peaks where it is seen.
+Rgba LineColour(const CxImage& picture, const std::vector<CoursePoint>& peaks) {
+    std::array<std::vector<std::uint8_t>, 3> channels;
+    for (const CoursePoint p : peaks) {
+        const Rgba c = ColourNear(picture, p);
+        channels[0].push_back(c.red);
+        channels[1].push_back(c.green);
+        channels[2].push_back(c.blue);
     }
+    std::array<std::uint8_t, 3> median{};
+    for (std::size_t c = 0; c < 3; ++c) {
+        auto middle = channels[c].begin() + static_cast<std::ptrdiff_t>(channels[c].size() / 2);
+        std::nth_element(channels[c].begin(), middle, channels[c].end());
+        median[c] = *middle;
+    }
+    return {median[0], median[1], median[2], 255};
+}
+
+// Whether a line of `line`'s colour would be lost on `background`: nearly as dark as it or
+// darker in every channel for a dark line, nearly as light or lighter for a light one.
+bool Hides(Rgba background, Rgba line, LinePolarity polarity) {
+    const int sign = polarity == LinePolarity::Dark ? 1 : -1;
+    auto hides = [&](int b, int l) { return sign * (b - l) <= kHidingShade; };
+    return hides(background.red, line.red) && hides(background.green, line.green) &&
+           hides(background.blue, line.blue);
+}
+
+// Whether the course joins its ends by a line, seen or hidden along nearly all of it.
+bool JoinsByLine(const RidgeMap& ridges, const FittedCourse& course) {
+    const CxImage& picture = ridges.Picture();
+    const auto n = static_cast<double>(course.points.size());
+    const auto seen = static_cast<double>(course.peaks.size());
+    if (seen < kSeenShare * n)
+        return false;
+    const Rgba line = LineColour(picture, course.peaks);
+    double hidden = 0;
+    for (std::size_t i = 0; i < course.points.size(); ++i)
+        if (!course.onLine[i] &&
+            Hides(ColourNear(picture, course.points[i]), line, ridges.Polarity()))
+            ++hidden;
+    return seen + hidden >= kJoinedShare * n;
+}
+
+// Points along the polyline evenly spaced by its length, a pixel apart or a little less, from
+// its first point to its last.
+std::vector<CoursePoint> Resampled(const std::vector<CoursePoint>& line) {
+    double length = 0;
+    for (std::size_t i = 1; i < line.size(); ++i)
+        length += std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y);
+    const auto pieces = static_cast<std::size_t>(std::ceil(length));
+    if (pieces == 0)
+        return {line.front()};
+    const double spacing = length / static_cast<double>(pieces);
+    std::vector<CoursePoint> points{line.front()};
+    points.reserve(pieces + 1);
+    // `along` is how far the segment from line[i - 1] to line[i] starts along the polyline.
+    double along = 0;
+    std::size_t i = 1;
+    for (std::size_t k = 1; k < pieces; ++k) {
+        const double at = static_cast<double>(k) * spacing;
+        double segment = std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y);
+        while (along + segment < at && i + 1 < line.size()) {
+            along += segment;
+            ++i;
+            segment = std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y);
+        }
+        const double t = segment > 0 ? std::clamp((at - along) / segment, 0.0, 1.0) : 0.0;
+        points.push_back({line[i - 1].x + t * (line[i].x - line[i - 1].x),
+                          line[i - 1].y + t * (line[i].y - line[i - 1].y)});
+    }
+    points.push_back(line.back());
     return points;
 }
 
@@ -378,16 +497,20 @@ struct WireCourseTracer::State {
                                {(b.x - a.x) / distance, (b.y - a.y) / distance},
                                distance};
         const FittedCourse course = CourseAlong(ridges, frame, FitCourse(frame, peaks, onLine));
-        if (static_cast<double>(course.onLine) < kOnLineShare * course.points.size())
+        if (!JoinsByLine(ridges, course))
             return straight;
         return {true, Resampled(course.points)};
     }
 };
 
 WireCourseTracer::WireCourseTracer(const CxImage& picture, Point from)
-    : state_(std::make_unique<State>(State{picture, from, RidgeMap(picture, LinePolarity::Dark),
+    : state_(std::make_unique<State>(State{picture,
+                                           from,
+                                           RidgeMap(picture, LinePolarity::Dark),
                                            RidgeMap(picture, LinePolarity::Light),
-                                           CourseSearch(picture)})) {}
+                                           CourseSearch(picture),
+                                           {},
+                                           nullptr})) {}
 WireCourseTracer::~WireCourseTracer() = default;
 WireCourseTracer::WireCourseTracer(WireCourseTracer&&) noexcept = default;
 WireCourseTracer& WireCourseTracer::operator=(WireCourseTracer&&) noexcept = default;

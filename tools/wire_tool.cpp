@@ -117,11 +117,10 @@ void WireTool::OnToolSegment(Point point, int outlineSize) {
 }
 
 WireCourseTracer* WireTool::TracerTo(Point point) {
-    const CxImage& picture = document_.Picture();
-    if (!document_.WireClicked() || !picture.Bounds().Contains(point))
+    if (!document_.WireClicked() || !document_.Picture().Bounds().Contains(point))
         return nullptr;
     if (!tracer_ || tracer_->From() != last_ || tracerRevision_ != document_.PictureRevision()) {
-        tracer_.emplace(picture, last_);
+        tracer_.emplace(document_.PictureBeforeStroke(), last_);
         tracerRevision_ = document_.PictureRevision();
     }
     return &*tracer_;
@@ -166,7 +165,7 @@ void WireTool::OnToolButtonUp() {
         document_.History().CloseStep();
     document_.MarkModified(true);
     strokePushed_ = false;
-    document_.RefreshStrokeBase();
+    document_.StrokeEnded();
     strokeChanged_ = false;
 }
 

@@ -38,6 +38,25 @@ TEST(RetouchDocument, TheStrokeBaseIsAnIndependentCopy) {
     }
 }
 
+// Between Wire strokes the picture before the last one stays at hand, until the next stroke
+// asks for its base or anything else renews it.
+TEST(RetouchDocument, ThePictureBeforeTheLastStrokeLastsUntilTheNextStroke) {
+    RecordingDocument document;
+    document.OpenPicture(Filled(4, 4, {50, 50, 50, 255}));
+    EXPECT_EQ(document.PictureBeforeStroke().PixelColor(1, 1).red, 50) << "nothing taken yet";
+    document.StrokeBase();
+    document.Picture().SetPixel(1, 1, {90, 90, 90, 255});
+    document.StrokeEnded();
+    EXPECT_EQ(document.PictureBeforeStroke().PixelColor(1, 1).red, 50);
+    EXPECT_EQ(document.StrokeBase().PixelColor(1, 1).red, 90) << "the next stroke's base";
+    EXPECT_EQ(document.PictureBeforeStroke().PixelColor(1, 1).red, 90);
+
+    document.Picture().SetPixel(1, 1, {120, 120, 120, 255});
+    document.StrokeEnded();
+    document.RefreshStrokeBase(); // as a Stamp or Undo does
+    EXPECT_EQ(document.PictureBeforeStroke().PixelColor(1, 1).red, 120);
+}
+
 TEST(RetouchDocument, UndoTakesBackAStepAndNeverCountsBelowZero) {
     RecordingDocument document;
     document.OpenPicture(Filled(5, 5, {10, 10, 10, 255}));

@@ -90,6 +90,9 @@ TEST(WireCourse, FollowsTheWiresCentreLineWithinAPixel) {
          [](int x, int y) { return std::abs(y - (150 - x / 2)) < 1.5 ? 40 : SkyGradient(x, y); },
          kSagging},
         {"behind a leaf", SkyGradient, kSagging, [](int x) { return x >= 140 && x < 158; }},
+        {"across a tree of its own shade",
+         [](int x, int y) { return x >= 110 && x < 180 ? kSagging.shade : SkyGradient(x, y); },
+         kSagging},
     };
     for (const Case& c : cases) {
         const CxImage picture = DrawPicture(300, 160, c.background, c.wire, c.hidden);
@@ -106,6 +109,41 @@ TEST(WireCourse, FollowsTheWiresCentreLineWithinAPixel) {
             << c.name;
         EXPECT_LE(std::hypot(course.points.back().x - to.x, course.points.back().y - to.y), 3.5)
             << c.name;
+    }
+}
+
+// A gray cable against a deep blue evening sky is about as bright as the sky: only its colour
+// tells it apart.
+TEST(WireCourse, FollowsAWireThatDiffersFromTheSkyInColourOnly) {
+    CxImage picture = DrawPicture(300, 160, SkyGradient, kSagging);
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) {
+            // Blue from 15 on the wire to about 95 in the sky, red and green making up the
+            // brightness.
+            const int blue = At(picture, x, y).blue / 2;
+            const int rest = std::lround(60 - 0.114 * blue / 0.886);
+            Put(picture, x, y,
+                {static_cast<std::uint8_t>(rest), static_cast<std::uint8_t>(rest),
+                 static_cast<std::uint8_t>(blue), 255});
+        }
+    const WireCourse course = TraceWireCourse(picture, OnWire(kSagging, 10), OnWire(kSagging, 290));
+    EXPECT_TRUE(course.found);
+    EXPECT_LE(FarthestFromWire(course, kSagging), 1.0);
+}
+
+// An end put on the wire stays there; one put beside it moves across onto it, not along it.
+TEST(WireCourse, TheEndsMoveOnlyAcrossTheWire) {
+    const CxImage picture = DrawPicture(300, 160, SkyGradient, kSagging);
+    for (const int dy : {0, 2, -2}) {
+        const Point from = OnWire(kSagging, 10);
+        const Point to = OnWire(kSagging, 290);
+        const WireCourse course =
+            TraceWireCourse(picture, {from.x, from.y + dy}, {to.x, to.y - dy});
+        ASSERT_TRUE(course.found) << dy;
+        EXPECT_NEAR(course.points.front().x, from.x, 0.75) << dy;
+        EXPECT_NEAR(course.points.front().y, kSagging.centreY(from.x), 0.75) << dy;
+        EXPECT_NEAR(course.points.back().x, to.x, 0.75) << dy;
+        EXPECT_NEAR(course.points.back().y, kSagging.centreY(to.x), 0.75) << dy;
     }
 }
 

@@ -368,6 +368,7 @@ TEST_F(WireTest, HoldingCtrlShowsTheCourseFromTheLastPointToThePointer) {
     };
     CtrlMoveTo(60, 100);
     EXPECT_FALSE(View().IsCourseShown()) << "no click yet";
+    const CxImage beforeClick = Picture();
     Stroke({{60, 20}});
     const CxImage afterClick = Picture();
     MoveTo(60, 100);
@@ -375,7 +376,9 @@ TEST_F(WireTest, HoldingCtrlShowsTheCourseFromTheLastPointToThePointer) {
 
     CtrlDown();
     expectCourseTo({60, 100}, "Ctrl pressed");
-    const bool found = TraceWireCourse(Picture(), {60, 20}, {60, 100}).found;
+    // Traced on the picture as it was before the click took the wire away around its point.
+    const bool found = TraceWireCourse(beforeClick, {60, 20}, {60, 100}).found;
+    EXPECT_TRUE(found);
     EXPECT_EQ(View().IsCourseFound(), found);
     SettleRepaints();
     const QPointF middle = View().CoursePoints()[View().CoursePoints().size() / 2];
