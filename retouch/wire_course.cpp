@@ -425,15 +425,18 @@ struct WireCourseTracer::State {
     std::vector<Point> path;
     const RidgeMap* pathRidges = nullptr;
 
-    // The map of the polarity whose line is the stronger at the two ends together: one end
-    // may lie where the wire is already gone, and beside a dark line the other polarity sees
-    // two faint light ones.
-    RidgeMap& Ridges(Point to) {
+    // The map of the polarity whose line is the stronger at the two ends together, tried
+    // first; the other one is tried when no line of the first joins the ends. One end may lie
+    // where the wire is already gone, or by the picture's edge, and beside a dark line the
+    // other polarity sees two faint light ones: the ends alone may mislead.
+    std::array<RidgeMap*, 2> ByPolarityAtEnds(Point to) {
         const float darkEnds =
             Snap(dark, picture, from).strength + Snap(dark, picture, to).strength;
         const float lightEnds =
             Snap(light, picture, from).strength + Snap(light, picture, to).strength;
-        return darkEnds >= lightEnds ? dark : light;
+        if (darkEnds >= lightEnds)
+            return {&dark, &light};
+        return {&light, &dark};
     }
 
     // The cheapest path from a to b, in a corridor that widens while the path meets its edge.
@@ -473,21 +476,27 @@ struct WireCourseTracer::State {
     }
 
     WireCourse Trace(Point to, bool follow) {
-        const WireCourse straight{false, StraightLine(from, to)};
-        if (to == from)
-            return straight;
-        RidgeMap& ridges = Ridges(to);
+        if (to != from)
+            for (RidgeMap* ridges : ByPolarityAtEnds(to))
+                if (auto course = TraceIn(*ridges, to, follow))
+                    return *course;
+        return {false, StraightLine(from, to)};
+    }
+
+    // The course from `from` to `to` along a line of the map's polarity; nothing when no such
+    // line joins them.
+    std::optional<WireCourse> TraceIn(RidgeMap& ridges, Point to, bool follow) {
         const Point a = Snap(ridges, picture, from).point;
         const Point b = Snap(ridges, picture, to).point;
         if (a == b)
-            return straight;
+            return std::nullopt;
         std::optional<std::vector<Point>> found;
         if (follow)
             found = Extend(ridges, b);
         if (!found)
             found = Search(ridges, a, b);
         if (!found)
-            return straight;
+            return std::nullopt;
         path = std::move(*found);
         pathRidges = &ridges;
         std::vector<CoursePoint> peaks;
@@ -498,8 +507,8 @@ struct WireCourseTracer::State {
                                distance};
         const FittedCourse course = CourseAlong(ridges, frame, FitCourse(frame, peaks, onLine));
         if (!JoinsByLine(ridges, course))
-            return straight;
-        return {true, Resampled(course.points)};
+            return std::nullopt;
+        return WireCourse{true, Resampled(course.points)};
     }
 };
 

@@ -545,12 +545,13 @@ TEST(WireTool, ATracedCourseRemovesACurvedWireInOneUndoStep) {
         for (int x = 14; x <= 146; ++x) {
             for (int y = 0; y < 100; ++y) {
                 const double distance = std::abs(y - SagAt(x));
-                if (distance <= 0.5) // the wire's core; the removal may leave an edge pixel
+                if (distance <= 0.5) { // the wire's core; the removal may leave an edge pixel
                     EXPECT_NE(At(document.Picture(), x, y), kWire)
                         << refined << " " << x << "," << y;
-                else if (distance > 9 / 2 + 2)
+                } else if (distance > 9 / 2 + 2) {
                     EXPECT_EQ(At(document.Picture(), x, y), kSky)
                         << refined << " " << x << "," << y;
+                }
             }
         }
         document.OpenPicture(SaggingWirePicture());
