@@ -31,7 +31,8 @@ public:
     // last one (until anything else changes the picture): the course of a wire is traced on
     // it, since the stroke has already taken the wire away around its last position.
     const CxImage& PictureBeforeStroke() const {
-        return SameLayout(strokeBase_, picture_) ? strokeBase_ : picture_;
+        const bool changedSince = strokeBaseStale_ && pictureRevision_ != strokeEndedRevision_;
+        return !changedSince && SameLayout(strokeBase_, picture_) ? strokeBase_ : picture_;
     }
     UndoHistory& History() { return history_; }
     const UndoHistory& History() const { return history_; }
@@ -46,7 +47,10 @@ public:
     void RefreshStrokeBase();
     // A Wire stroke has ended: the stroke base image is renewed when the next stroke first
     // asks for it, and until then still shows the picture before the ended stroke.
-    void StrokeEnded() { strokeBaseStale_ = true; }
+    void StrokeEnded() {
+        strokeBaseStale_ = true;
+        strokeEndedRevision_ = pictureRevision_;
+    }
 
     // Set by every Wire press; lets a drag with the button held go on as a stroke.
     bool WireClicked() const { return wireClicked_; }
@@ -83,4 +87,5 @@ private:
     std::int32_t savedCount_ = 0;
     bool wireClicked_ = false;
     std::uint64_t pictureRevision_ = 0;
+    std::uint64_t strokeEndedRevision_ = 0;
 };

@@ -53,8 +53,14 @@ TEST(RetouchDocument, ThePictureBeforeTheLastStrokeLastsUntilTheNextStroke) {
 
     document.Picture().SetPixel(1, 1, {120, 120, 120, 255});
     document.StrokeEnded();
-    document.RefreshStrokeBase(); // as a Stamp or Undo does
+    document.RefreshStrokeBase(); // as a Stamp does
     EXPECT_EQ(document.PictureBeforeStroke().PixelColor(1, 1).red, 120);
+
+    document.Picture().SetPixel(1, 1, {150, 150, 150, 255});
+    document.StrokeEnded();
+    document.Picture().SetPixel(1, 1, {10, 10, 10, 255});
+    document.PictureChanged({1, 1, 2, 2}); // any other change
+    EXPECT_EQ(document.PictureBeforeStroke().PixelColor(1, 1).red, 10);
 }
 
 TEST(RetouchDocument, UndoTakesBackAStepAndNeverCountsBelowZero) {
