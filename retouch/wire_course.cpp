@@ -26,9 +26,10 @@ constexpr double kSmoothSigma = 2.0;
 constexpr float kOnLineLikeness = 0.26F;
 constexpr float kMostMisalignment = 0.25F; // sin² 30°
 // The course fit: how much each end weighs against the whole path, and the scales in pixels
-// at which points farther from the fit drop out.
+// at which points farther from the fit drop out, from wide, so that a long stretch where the
+// path ran along another edge does not pull the first fit so far that the wire drops out.
 constexpr double kEndWeight = 0.5;
-constexpr std::array<double, 4> kFitScales = {8, 4, 2.5, 2};
+constexpr std::array<double, 6> kFitScales = {24, 12, 8, 4, 2.5, 2};
 // Following the pointer, the last path is kept up to this many pixels before its pixel
 // nearest the new end, when that pixel is within the reach.
 constexpr std::size_t kFollowBack = 32;
