@@ -15,8 +15,10 @@ namespace {
 // The patch carries this much context around the disc the removal works on.
 constexpr int kContext = 10;
 
-// How many course points either side give a traced course's direction.
-constexpr std::ptrdiff_t kCourseReach = 4;
+// How many course points either side give a traced course's direction: over a shorter reach
+// the course's small bends, where it bridges a hidden stretch, turn the direction away from
+// the wire's, and the removal, which then looks only near that direction, misses it.
+constexpr std::ptrdiff_t kCourseReach = 8;
 
 int PatchRadius(int outlineSize) {
     return outlineSize / 2 + kContext;
