@@ -44,7 +44,8 @@ void StampTool::OnToolButtonDown(Point point, int outlineSize) {
     }
     // The second click keeps whatever the last preview left in the target square.
     const Rect target = TargetSquare();
-    document_.History().Push(saved_, {target.left, target.top}, false);
+    document_.History().Push(saved_, {target.left, target.top});
+    document_.History().CloseStep({StepInfo::Kind::Stamp, false, 1, outlineSize_});
     document_.MarkModified(true);
     document_.RefreshStrokeBase();
     state_ = State::ChoosingTarget;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -69,7 +70,15 @@ StrokeDirection WireTool::StrokeDirectionHere() const {
 void WireTool::OnToolButtonDown(Point point, int outlineSize) {
     recent_.clear();
     stroke_ = {};
+    BeginStep(StepInfo::Kind::WireStroke, outlineSize);
     Step(point, outlineSize);
+}
+
+void WireTool::BeginStep(StepInfo::Kind kind, int outlineSize) {
+    step_.positions = 0;
+    step_.kind = kind;
+    step_.refined = RemovesRefined();
+    step_.size = outlineSize;
 }
 
 void WireTool::Step(Point point, int outlineSize) {
@@ -91,7 +100,8 @@ void WireTool::Step(Point point, int outlineSize) {
     CxImage before;
     ExtractPatch(picture, point, r, before);
     // Recorded whether or not the removal succeeds, joining the stroke's open step.
-    document_.History().Push(before, {square.left, square.top}, true);
+    document_.History().Push(std::move(before), {square.left, square.top});
+    ++step_.positions;
 
     if (!Remove(patch, outlineSize, {point, PatchInside(picture, point, r)}))
         return;
@@ -111,6 +121,7 @@ void WireTool::OnToolSegment(Point point, int outlineSize) {
         OnToolButtonDown(point, outlineSize);
         return;
     }
+    BeginStep(StepInfo::Kind::StraightWire, outlineSize);
     // The segment goes on from the previous position, and so does the stroke's direction.
     for (const Point p : LineAfter(last_, point))
         Step(p, outlineSize);
@@ -140,6 +151,7 @@ void WireTool::OnToolTrace(Point point, int outlineSize) {
         OnToolButtonDown(point, outlineSize);
         return;
     }
+    BeginStep(StepInfo::Kind::TracedWire, outlineSize);
     // Traced afresh, as the command line traces, whatever the pointer followed before.
     const WireCourse course = tracer->TraceTo(point);
     const std::vector<CoursePoint>& points = course.points;
@@ -163,7 +175,7 @@ void WireTool::OnToolButtonUp() {
     if (!strokeChanged_)
         return;
     if (strokePushed_)
-        document_.History().CloseStep();
+        document_.History().CloseStep(step_);
     document_.MarkModified(true);
     strokePushed_ = false;
     document_.RefreshStrokeBase();
