@@ -45,6 +45,67 @@ void Swap(UndoRecord& record, CxImage& picture, Rect& rect) {
     });
 }
 
+// The rows of the picture that `records` cover, each with the span from the leftmost to the
+// rightmost pixel any of them covers there (right exclusive), inside the picture.
+struct RowSpans {
+    int top = 0;
+    std::vector<std::pair<int, int>> spans;
+};
+
+RowSpans CoveredRows(const std::vector<UndoRecord>& records, const CxImage& picture) {
+    Rect bounds;
+    for (const UndoRecord& record : records)
+        bounds = Union(bounds, Intersect(record.Square(), picture.Bounds()));
+    RowSpans rows{bounds.top, std::vector<std::pair<int, int>>(std::max(bounds.Height(), 0),
+                                                               {picture.Width(), 0})};
+    for (const UndoRecord& record : records) {
+        const Rect inside = Intersect(record.Square(), picture.Bounds());
+        for (int y = inside.top; y < inside.bottom; ++y) {
+            auto& [left, right] = rows.spans[y - rows.top];
+            left = std::min(left, inside.left);
+            right = std::max(right, inside.right);
+        }
+    }
+    return rows;
+}
+
+// A stroke pushes a square at every position, a few pixels apart: undone as pushed, each pixel
+// would move many times over. The step keeps instead one record per row it covers, holding the
+// pixels of the row's span as they were before the step: the picture as the step left it, with
+// the records laid over it newest first as Undo would. Records of another depth are never
+// restored and are left out. Empty when memory for the rows cannot be had.
+std::vector<UndoRecord> RowRecords(const std::vector<UndoRecord>& records, CxImage& picture) {
+    const RowSpans rows = CoveredRows(records, picture);
+    const int bytes = StoredBytesPerPixel(picture);
+    std::vector<UndoRecord> rowRecords;
+    std::vector<std::size_t> recordOfRow(rows.spans.size());
+    for (std::size_t i = 0; i < rows.spans.size(); ++i) {
+        const auto [left, right] = rows.spans[i];
+        if (left >= right)
+            continue;
+        const int y = rows.top + static_cast<int>(i);
+        recordOfRow[i] = rowRecords.size();
+        UndoRecord& row = rowRecords.emplace_back(UndoRecord{CxImage(), {left, y}});
+        if (!row.patch.Create(right - left, 1, picture.BitsPerPixel()))
+            return {};
+        std::memcpy(row.patch.TopDownRow(0), picture.TopDownRow(y) + std::int64_t{left} * bytes,
+                    static_cast<std::size_t>(right - left) * bytes);
+    }
+    for (auto record = records.rbegin(); record != records.rend(); ++record) {
+        if (record->patch.BitsPerPixel() != picture.BitsPerPixel())
+            continue;
+        const Rect inside = Intersect(record->Square(), picture.Bounds());
+        for (int y = inside.top; y < inside.bottom; ++y) {
+            UndoRecord& row = rowRecords[recordOfRow[y - rows.top]];
+            std::memcpy(row.patch.TopDownRow(0) + std::int64_t{inside.left - row.topLeft.x} * bytes,
+                        record->patch.TopDownRow(y - record->topLeft.y) +
+                            std::int64_t{inside.left - record->topLeft.x} * bytes,
+                        static_cast<std::size_t>(inside.Width()) * bytes);
+        }
+    }
+    return rowRecords;
+}
+
 } // namespace
 
 void UndoHistory::Attach(CxImage& picture) {
@@ -77,8 +138,20 @@ void UndoHistory::CloseStep(const StepInfo& info) {
         Forget(steps_.back().records);
         steps_.pop_back();
     }
-    steps_.push_back({info, std::move(open_)});
+    std::vector<UndoRecord> rows;
+    if (target_ != nullptr)
+        rows = RowRecords(open_, *target_);
+    if (rows.empty()) {
+        rows = std::move(open_);
+    } else {
+        Forget(open_);
+        for (const UndoRecord& row : rows) {
+            byteTotal_ += row.Cost();
+            ++recordCount_;
+        }
+    }
     open_.clear();
+    steps_.push_back({info, std::move(rows)});
     ++undoCount_;
     DropOldestIf(StepCount() > kStepLimit);
 }

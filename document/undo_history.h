@@ -8,9 +8,10 @@
 #include <deque>
 #include <vector>
 
-// The pixels of one square that a retouching step changed: as they were before the step while
-// the step is done, as the step left them while it is undone. Undo and Redo swap them with the
-// picture's, so one copy serves both ways.
+// Pixels a retouching step changes: a square as it was before a tool's position, while the step
+// is open; once it is closed, a row of the pixels the step covers, as they were before the step
+// while it is done and as the step left them while it is undone. Undo and Redo swap them with
+// the picture's, so one copy serves both ways.
 struct UndoRecord {
     CxImage patch;
     Point topLeft; // where the patch's top-left pixel lies in the picture, top-down
@@ -39,7 +40,8 @@ public:
     // Records `patch`, the pixels at `topLeft` before the open step changes them. Records cut
     // from the picture share its pixel layout; others are never restored.
     void Push(CxImage patch, Point topLeft);
-    // The open step becomes the newest step, named by `info`; nothing when it holds no record.
+    // The open step becomes the newest step, named by `info`, its squares kept as the rows
+    // they cover inside the picture; nothing when it holds no record.
     void CloseStep(const StepInfo& info);
 
     // Each takes back or brings back one step, or goes to the state after the oldest

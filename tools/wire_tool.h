@@ -64,7 +64,7 @@ private:
     // A press or drag position of the stroke.
     void Step(Point point, int outlineSize);
     // A press starts the stroke's step, of the kind of the press.
-    void BeginStep(StepInfo::Kind kind, int outlineSize);
+    void BeginStep(StepInfo::Kind kind);
     // Whether the chosen removal is the refined one.
     bool RemovesRefined() const { return refined_ && mode_ == WireMode::Remove; }
     // `site`: where the patch was cut.

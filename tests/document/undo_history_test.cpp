@@ -30,7 +30,7 @@ TEST(UndoHistory, KeepsTheNewest200StepsOf201) {
     for (int i = 0; i < 201; ++i)
         PaintStep(history, picture, {1, 1, 3, 3}, Level(i + 1));
     EXPECT_EQ(history.StepCount(), 200);
-    EXPECT_EQ(history.RecordCount(), 200);
+    EXPECT_EQ(history.RecordCount(), 400); // a record per row of each step
     EXPECT_EQ(history.DroppedCount(), 1);
     for (int i = 201; i > 1; --i) {
         EXPECT_EQ(history.Undo(), (Rect{1, 1, 3, 3}));
@@ -41,7 +41,7 @@ TEST(UndoHistory, KeepsTheNewest200StepsOf201) {
     // Every step stays, undone, for Redo.
     EXPECT_EQ(history.UndoCount(), 0);
     EXPECT_EQ(history.RedoCount(), 200);
-    EXPECT_EQ(history.ByteTotal(), 200 * (20 + Filled(2, 2, Level(0)).DataSize()));
+    EXPECT_EQ(history.ByteTotal(), 400 * (20 + Filled(2, 1, Level(0)).DataSize()));
 }
 
 TEST(UndoHistory, UndoAndRedoOfOverlappingRecordsRestoreEveryPixelBothWays) {
@@ -78,7 +78,7 @@ TEST(UndoHistory, RestoresOnlyThePartOfARecordInsideThePicture) {
     history.Attach(picture);
     history.Push(Filled(3, 3, Level(200)), {-1, -1}); // columns -1..1, top-down rows -1..1
     history.CloseStep(kStamp);
-    EXPECT_EQ(history.Undo(), (Rect{-1, -1, 2, 2}));
+    EXPECT_EQ(history.Undo(), (Rect{0, 0, 2, 2}));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 5; ++x)
             EXPECT_EQ(At(picture, x, y), Level(x <= 1 && y <= 1 ? 200 : 9));
@@ -95,15 +95,16 @@ TEST(UndoHistory, ANewStepAfterUndoDropsWhatRedoCouldBringBack) {
     history.Undo();
     history.Undo();
     // Records pushed without closing a step (a stroke whose removals all failed) keep Redo.
+    const std::int64_t records = history.RecordCount();
     history.Push(Filled(1, 1, Level(0)), {5, 5});
     EXPECT_EQ(history.RedoCount(), 2);
     history.Redo();
     EXPECT_EQ(At(picture, 2, 2), Level(2));
-    EXPECT_EQ(history.RecordCount(), 3); // the open step's record went
+    EXPECT_EQ(history.RecordCount(), records); // the open step's record went
     PaintStep(history, picture, {4, 4, 6, 6}, Level(50));
     EXPECT_EQ(history.RedoCount(), 0);
     EXPECT_EQ(history.StepCount(), 3);
-    EXPECT_EQ(history.RecordCount(), 3);
+    EXPECT_EQ(history.RecordCount(), 2 + 3 + 2); // the rows of the steps kept
     EXPECT_TRUE(history.Redo().IsEmpty());
     EXPECT_EQ(At(picture, 3, 3), Level(0));
 }
@@ -124,7 +125,7 @@ TEST(UndoHistory, TheBudgetDropsOneOldStepPerPushButNeverTheNewestClosedOne) {
     PaintStep(history, picture, {0, 0, 2, 2}, Level(1));
     PaintStep(history, picture, {0, 0, 2, 2}, Level(1));
     EXPECT_EQ(history.StepCount(), 1); // the newest closed step stays
-    EXPECT_EQ(history.RecordCount(), 1);
+    EXPECT_EQ(history.RecordCount(), 2);
     EXPECT_FALSE(history.Undo().IsEmpty());
 }
 
@@ -246,7 +247,16 @@ TEST(UndoHistory, TheByteTotalAlwaysMatchesTheRecordsHeld) {
             if (random() % 50 == 0)
                 history.Clear();
         }
-        ASSERT_EQ(history.ByteTotal(), history.RecordCount() * cost) << "after operation " << i;
+        // The closed steps' rows, and the squares of the open step.
+        std::int64_t expected = 0;
+        std::int64_t closed = 0;
+        for (std::int32_t step = 0; step < history.StepCount(); ++step)
+            for (const UndoRecord& record : history.Records(step)) {
+                expected += 20 + record.patch.DataSize();
+                ++closed;
+            }
+        expected += (history.RecordCount() - closed) * cost;
+        ASSERT_EQ(history.ByteTotal(), expected) << "after operation " << i;
     }
 }
 
