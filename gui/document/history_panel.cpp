@@ -13,6 +13,8 @@ CHistoryPanel::CHistoryPanel(const CMendoraDoc& document, std::function<void(int
       list_(new QListWidget(this)) {
     setObjectName(QStringLiteral("HistoryPanel"));
     setWidget(list_);
+    // The view keeps the keyboard: its tool keys and \ work right after a click here.
+    list_->setFocusPolicy(Qt::NoFocus);
     // A click, not a change of the current row: Refresh sets that too.
     connect(list_, &QListWidget::itemClicked, this,
             [this, jump = std::move(jump)](QListWidgetItem* item) { jump(list_->row(item)); });
