@@ -42,7 +42,8 @@ FrameworkProfile ReadFrameworkProfile(const IniFile& ini) {
     return profile;
 }
 
-bool WriteFrameworkProfile(const std::string& iniPath, const FrameworkProfile& profile) {
+bool WriteFrameworkProfile(const std::string& iniPath, const FrameworkProfile& profile,
+                           const std::vector<IniRewrite::Key>& keys) {
     std::string original;
     // A file that exists but cannot be read is not replaced: its other sections would be lost.
     if (ReadFileBytes(iniPath, original) == ReadResult::Failed) {
@@ -54,6 +55,7 @@ bool WriteFrameworkProfile(const std::string& iniPath, const FrameworkProfile& p
     for (std::size_t i = 0; i < entries.size(); ++i) {
         rewrite.entries.emplace_back(RecentKey(i), entries[i]);
     }
+    rewrite.keys = keys;
     if (profile.previewPages != 0) {
         rewrite.keys.push_back(
             {kSettingsSection, kPreviewPagesKey, std::to_string(profile.previewPages)});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ini_file.h"
+#include "app/ini_rewrite.h"
 #include "app/recent_file_list.h"
 
 #include <cstdint>
@@ -16,8 +17,9 @@ struct FrameworkProfile {
 // Entries that are missing or empty are skipped.
 FrameworkProfile ReadFrameworkProfile(const IniFile& ini);
 
-// Rewrites the recent-file section (and "PreviewPages" when not 0), keeping every other line
-// of the file as it was, through a temporary file renamed over the original. Nothing is
-// written when that changes nothing. False when the file could not be written; it is then
-// left as it was.
-bool WriteFrameworkProfile(const std::string& iniPath, const FrameworkProfile& profile);
+// Rewrites the recent-file section (and "PreviewPages" when not 0) and sets `keys` (options
+// the program writes back), keeping every other line of the file as it was, through a
+// temporary file renamed over the original. Nothing is written when that changes nothing.
+// False when the file could not be written; it is then left as it was.
+bool WriteFrameworkProfile(const std::string& iniPath, const FrameworkProfile& profile,
+                           const std::vector<IniRewrite::Key>& keys = {});

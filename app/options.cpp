@@ -7,6 +7,7 @@
 namespace {
 
 constexpr std::size_t kTextCharacters = 255;
+constexpr const char* kShowHistoryKey = "IsShowHistoryPanel";
 // The real kind reads through a 64-character buffer.
 constexpr std::size_t kRealCharacters = 63;
 
@@ -71,6 +72,7 @@ COptions::COptions(const std::string& documentsFolder) {
     AddBoolean(mainWindow, "IsSBMode", &scrollBars, true);
     AddBoolean(mainWindow, "IsCropMode", &cropMode, false);
     AddBoolean(mainWindow, "IsShowFullFilePath", &showFullPath, false);
+    AddBoolean(mainWindow, kShowHistoryKey, &showHistory, false);
     AddInteger("ToolPanelOptions", "ToolType", &tool, 1);
     AddBoolean("ToolPanelOptions", "IsWireRefined", &wireRefined, false);
     AddBoolean("ToolPanelOptions", "IsShowWireDetection", &showWireDetection, false);
@@ -101,6 +103,10 @@ void COptions::Load(const IniFile& ini) {
     for (const COptionItem& item : items_) {
         item.Load(ini);
     }
+}
+
+std::vector<IniRewrite::Key> COptions::KeysWrittenBack() const {
+    return {{"MainWindowOptions", kShowHistoryKey, showHistory ? "1" : "0"}};
 }
 
 void COptions::ApplyStartupOverrides() {

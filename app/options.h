@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ini_file.h"
+#include "app/ini_rewrite.h"
 
 #include <cstdint>
 #include <string>
@@ -35,7 +36,8 @@ struct COptionItem {
 };
 
 // The program's preferences, filled once from the INI file. Each variable is named by its
-// INI key; the other subsystems read and change them directly. Nothing is written back.
+// INI key; the other subsystems read and change them directly. Only the History panel's
+// visibility is written back (KeysWrittenBack), as the framework writes its bar state.
 class COptions {
 public:
     // `documentsFolder` gives the default of startFolder (StartFolderDefault).
@@ -51,12 +53,15 @@ public:
     void ApplyStartupOverrides();
 
     const std::vector<COptionItem>& Items() const { return items_; }
+    // The options the program writes back to the INI file when it ends, as they are now.
+    std::vector<IniRewrite::Key> KeysWrittenBack() const;
     const std::string& IniPath() const { return iniPath_; }
 
     bool handMode = false;
     bool scrollBars = false;
     bool cropMode = false;
     bool showFullPath = false;
+    bool showHistory = false;
     ToolKind tool = ToolKind::None;
     bool wireRefined = false;
     bool showWireDetection = false;

@@ -41,14 +41,14 @@ bool RetouchDocument::SameLayout(const CxImage& a, const CxImage& b) {
            !a.HasPasteMask() && !b.HasPasteMask();
 }
 
-// Runs at the end of every stroke over the whole picture: copying into the pixels the base
-// already holds avoids the page faults of a fresh allocation, which cost several copies.
 const CxImage& RetouchDocument::StrokeBase() {
     if (strokeBaseStale_)
         RefreshStrokeBase();
     return strokeBase_;
 }
 
+// Runs once a stroke over the whole picture: copying into the pixels the base already holds
+// avoids the page faults of a fresh allocation, which cost several copies.
 void RetouchDocument::RefreshStrokeBase() {
     strokeBaseStale_ = false;
     if (!SameLayout(strokeBase_, picture_)) {
@@ -67,11 +67,58 @@ void RetouchDocument::RefreshStrokeBase() {
     strokeBase_.SetDpiX(picture_.DpiX());
 }
 
+// Undoing a long stroke touches a few megabytes; copying the whole picture would cost tens of
+// milliseconds. Squares are copied one by one unless they add up to more than the picture.
+void RetouchDocument::RefreshStrokeBase(std::int32_t from, std::int32_t to) {
+    if (strokeBaseStale_)
+        return; // copied whole when first asked for
+    if (!SameLayout(strokeBase_, picture_)) {
+        RefreshStrokeBase();
+        return;
+    }
+    std::int64_t area = 0;
+    for (std::int32_t step = from; step < to; ++step)
+        for (const UndoRecord& record : history_.Records(step))
+            area += std::int64_t{record.patch.Width()} * record.patch.Height();
+    if (area > std::int64_t{picture_.Width()} * picture_.Height()) {
+        RefreshStrokeBase();
+        return;
+    }
+    const int bytes = picture_.IsPalette() ? 1 : 3;
+    for (std::int32_t step = from; step < to; ++step) {
+        for (const UndoRecord& record : history_.Records(step)) {
+            const Rect inside = Intersect(record.Square(), picture_.Bounds());
+            if (inside.IsEmpty())
+                continue;
+            const auto count = static_cast<std::size_t>(inside.Width()) * bytes;
+            for (int y = inside.top; y < inside.bottom; ++y)
+                std::memcpy(strokeBase_.TopDownRow(y) + std::int64_t{inside.left} * bytes,
+                            picture_.TopDownRow(y) + std::int64_t{inside.left} * bytes, count);
+        }
+    }
+}
+
 Rect RetouchDocument::Undo() {
-    if (history_.RecordCount() > 0)
-        modificationCount_ = std::max(modificationCount_ - 1, 0);
-    const Rect rect = history_.UndoLastStep();
-    RefreshStrokeBase();
+    return JumpTo(history_.UndoCount() - 1);
+}
+
+Rect RetouchDocument::Redo() {
+    return JumpTo(history_.UndoCount() + 1);
+}
+
+Rect RetouchDocument::JumpTo(std::int32_t undoCount) {
+    const std::int32_t from = history_.UndoCount();
+    const Rect rect = history_.JumpTo(undoCount);
+    const std::int32_t to = history_.UndoCount();
+    modificationCount_ = std::max(modificationCount_ + to - from, 0);
+    RefreshStrokeBase(std::min(from, to), std::max(from, to));
     PictureChanged(rect);
     return rect;
+}
+
+void RetouchDocument::BuildOldestState(CxImage& before) const {
+    // Between strokes the stroke base is the picture without a pending Stamp preview; before
+    // it was first copied, nothing has been done.
+    before.CopyFrom(strokeBaseStale_ ? picture_ : strokeBase_);
+    history_.RebuildOldest(before);
 }

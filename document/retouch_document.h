@@ -51,14 +51,26 @@ public:
         strokeBaseStale_ = true;
         strokeEndedRevision_ = pictureRevision_;
     }
+    // The stroke base image takes the picture's pixels where the steps from `from` up to
+    // `to` (indices into the history, `to` exclusive) lie; elsewhere it must equal it already.
+    void RefreshStrokeBase(std::int32_t from, std::int32_t to);
 
     // Set by every Wire press; lets a drag with the button held go on as a stroke.
     bool WireClicked() const { return wireClicked_; }
     void SetWireClicked() { wireClicked_ = true; }
 
-    // The Undo command: takes back the newest step, refreshes the stroke base image and
-    // reports the restored rectangle. Returns it.
+    // The Undo and Redo commands, and the History panel's jump to the state after the oldest
+    // `undoCount` steps: the modification count follows the steps taken, the stroke base image
+    // is refreshed where the picture changed, and the changed rectangle is reported and
+    // returned (empty when nothing changed).
     Rect Undo();
+    Rect Redo();
+    Rect JumpTo(std::int32_t undoCount);
+
+    // Makes `before` the oldest state the history can rebuild: the picture as opened while no
+    // step has been dropped. Leaves the picture, the history and the count as they are; a
+    // pending Stamp preview or a Wire stroke under way is not part of it.
+    void BuildOldestState(CxImage& before) const;
 
     // A rectangle of the picture (top-down, right and bottom exclusive, possibly reaching
     // beyond the picture) has changed.

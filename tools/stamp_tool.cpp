@@ -38,13 +38,17 @@ void StampTool::OnToolButtonDown(Point point, int outlineSize) {
         target_ = point;
         outlineSize_ = outlineSize;
         state_ = State::ChoosingPattern;
+        // Renewed now if a Wire stroke has ended since, so that it holds the picture without
+        // the previews to come: the view of the picture as opened is rebuilt from it.
+        document_.StrokeBase();
         ExtractPatch(picture, point, PatchRadius(outlineSize), saved_);
         MakeDiscMask(saved_, outlineSize / 2);
         return;
     }
     // The second click keeps whatever the last preview left in the target square.
     const Rect target = TargetSquare();
-    document_.History().Push(saved_, {target.left, target.top}, false);
+    document_.History().Push(saved_, {target.left, target.top});
+    document_.History().CloseStep({StepInfo::Kind::Stamp, false, 1, outlineSize_});
     document_.MarkModified(true);
     document_.RefreshStrokeBase();
     state_ = State::ChoosingTarget;

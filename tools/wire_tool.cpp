@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -71,7 +72,12 @@ StrokeDirection WireTool::StrokeDirectionHere() const {
 void WireTool::OnToolButtonDown(Point point, int outlineSize) {
     recent_.clear();
     stroke_ = {};
+    BeginStep(StepInfo::Kind::WireStroke);
     Step(point, outlineSize);
+}
+
+void WireTool::BeginStep(StepInfo::Kind kind) {
+    step_ = {kind, false, 0, 0};
 }
 
 void WireTool::Step(Point point, int outlineSize) {
@@ -93,7 +99,10 @@ void WireTool::Step(Point point, int outlineSize) {
     CxImage before;
     ExtractPatch(picture, point, r, before);
     // Recorded whether or not the removal succeeds, joining the stroke's open step.
-    document_.History().Push(before, {square.left, square.top}, true);
+    document_.History().Push(std::move(before), {square.left, square.top});
+    ++step_.positions;
+    step_.refined = RemovesRefined();
+    step_.size = outlineSize;
 
     if (!Remove(patch, outlineSize, {point, PatchInside(picture, point, r)}))
         return;
@@ -113,6 +122,7 @@ void WireTool::OnToolSegment(Point point, int outlineSize) {
         OnToolButtonDown(point, outlineSize);
         return;
     }
+    BeginStep(StepInfo::Kind::StraightWire);
     // The segment goes on from the previous position, and so does the stroke's direction.
     for (const Point p : LineAfter(last_, point))
         Step(p, outlineSize);
@@ -141,6 +151,7 @@ void WireTool::OnToolTrace(Point point, int outlineSize) {
         OnToolButtonDown(point, outlineSize);
         return;
     }
+    BeginStep(StepInfo::Kind::TracedWire);
     // Traced afresh, as the command line traces, whatever the pointer followed before.
     const WireCourse course = tracer->TraceTo(point);
     const std::vector<CoursePoint>& points = course.points;
@@ -164,7 +175,9 @@ void WireTool::OnToolButtonUp() {
     if (!strokeChanged_)
         return;
     if (strokePushed_)
-        document_.History().CloseStep();
+        document_.History().CloseStep(step_);
+    // A drag without a press since, which the wire-click flag allows, is a stroke of its own.
+    BeginStep(StepInfo::Kind::WireStroke);
     document_.MarkModified(true);
     strokePushed_ = false;
     document_.StrokeEnded();

@@ -63,6 +63,8 @@ public:
 private:
     // A press or drag position of the stroke.
     void Step(Point point, int outlineSize);
+    // A press starts the stroke's step, of the kind of the press.
+    void BeginStep(StepInfo::Kind kind);
     // Whether the chosen removal is the refined one.
     bool RemovesRefined() const { return refined_ && mode_ == WireMode::Remove; }
     // `site`: where the patch was cut.
@@ -83,6 +85,8 @@ private:
     bool refined_ = false;
     bool strokePushed_ = false;
     bool strokeChanged_ = false;
+    // What the open undo step is, for the History panel.
+    StepInfo step_;
     // The last position repaired; valid while the document's wire-click flag is set, which
     // opening a picture clears.
     Point last_{0, 0};

@@ -77,7 +77,7 @@ bool CMendoraApp::InitInstance(const QStringList& arguments) {
 
 void CMendoraApp::ExitInstance() {
     if (!options_.IniPath().empty()) {
-        WriteFrameworkProfile(options_.IniPath(), profile_);
+        WriteFrameworkProfile(options_.IniPath(), profile_, options_.KeysWrittenBack());
     }
 }
 

@@ -25,7 +25,7 @@ public:
     // Start-up; `arguments` as the program got them. False when the program must end (the
     // command line's file could not be opened; its message has been shown).
     bool InitInstance(const QStringList& arguments);
-    // Writes the recent-file list back to the INI file.
+    // Writes the recent-file list and the options kept between runs back to the INI file.
     void ExitInstance();
 
     // Commands.

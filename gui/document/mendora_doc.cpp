@@ -236,6 +236,14 @@ void CMendoraDoc::OnEditUndo() {
     Undo();
 }
 
+void CMendoraDoc::OnEditRedo() {
+    Redo();
+}
+
 bool CMendoraDoc::CanUndo() const {
-    return History().RecordCount() > 0;
+    return History().UndoCount() > 0;
+}
+
+bool CMendoraDoc::CanRedo() const {
+    return History().RedoCount() > 0;
 }

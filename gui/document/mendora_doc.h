@@ -52,8 +52,11 @@ public:
     void OnFileOpen();
     void OnFileClose();
     void OnEditUndo();
-    // Undo is enabled while the history holds a step to take back.
+    void OnEditRedo();
+    // Undo is enabled while the history holds a step to take back, Redo while it holds one to
+    // bring back.
     bool CanUndo() const;
+    bool CanRedo() const;
 
 private:
     COptions& options_;

@@ -38,6 +38,10 @@ QString CommandString(int id) {
         return QStringLiteral("Save the active document with a new name\nSave As (Ctrl+S)");
     case ID_EDIT_UNDO:
         return QStringLiteral("Undo the last action\nUndo (Ctrl+Z)");
+    case ID_EDIT_REDO:
+        return QStringLiteral("Redo the previously undone action\nRedo (Ctrl+Y)");
+    case ID_VIEW_HISTORY:
+        return QStringLiteral("Show or hide the History panel\nToggle History Panel");
     case ID_APP_ABOUT:
         return QStringLiteral("Display program information, version number and copyright\nAbout");
     case ID_APP_EXIT:

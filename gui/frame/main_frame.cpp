@@ -3,6 +3,7 @@
 #include "app/options.h"
 #include "app/recent_file_list.h"
 #include "core/image.h"
+#include "gui/document/history_panel.h"
 #include "gui/document/mendora_doc.h"
 #include "gui/frame/command_strings.h"
 #include "gui/frame/status_panes.h"
@@ -34,6 +35,7 @@ CMainFrame::CMainFrame(CMendoraDoc& document, COptions& options, QWidget* parent
     panes_ = std::make_unique<StatusPanes>(*statusBar());
     view_->SetListener(this);
     CreateToolsPanel();
+    CreateHistoryPanel();
     toolsPanel_->setFocus();
     ClearStatusPanes();
     document_.SetFrame(this);
@@ -66,6 +68,10 @@ void CMainFrame::CreateMenus() {
         toolsPanelDlg_->EndToolWork();
         document_.OnEditUndo();
     };
+    const auto redo = [this] {
+        toolsPanelDlg_->EndToolWork();
+        document_.OnEditRedo();
+    };
     CMendoraView& view = *view_;
     const auto zoomIn = [&view] { view.ZoomIn(); };
     const auto zoomOut = [&view] { view.ZoomOut(); };
@@ -89,6 +95,7 @@ void CMainFrame::CreateMenus() {
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->addAction(commands_.Add(ID_MENU_UNDO, QStringLiteral("&Undo\tCtrl+Z"), undo));
+    edit->addAction(commands_.Add(ID_MENU_REDO, QStringLiteral("&Redo\tCtrl+Y"), redo));
 
     QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
     QAction* toolBarToggle = commands_.Add(ID_VIEW_TOOLBAR, QStringLiteral("&Toolbar"));
@@ -98,6 +105,9 @@ void CMainFrame::CreateMenus() {
                                         [this] { ToggleScrollBars(); });
     scrollBars->setCheckable(true);
     viewMenu->addAction(scrollBars);
+    QAction* history = commands_.Add(ID_VIEW_HISTORY, QStringLiteral("&History"));
+    history->setCheckable(true);
+    viewMenu->addAction(history);
     viewMenu->addSeparator();
     QMenu* zoom = viewMenu->addMenu(QStringLiteral("Zoom"));
     zoom->addAction(commands_.Add(ID_MENU_ZOOM_IN, QStringLiteral("Zoom In\tNumPad +"), zoomIn));
@@ -137,6 +147,10 @@ void CMainFrame::CreateMenus() {
          "Undo",
          {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)},
          undo},
+        {ID_EDIT_REDO,
+         "Redo",
+         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+         redo},
         {ID_FILE_NEW, "New", {QKeySequence(Qt::CTRL | Qt::Key_N)}, {}},
         {ID_ZOOM_IN, "Zoom In", {}, zoomIn},
         {ID_ZOOM_OUT, "Zoom Out", {}, zoomOut},
@@ -164,6 +178,7 @@ void CMainFrame::CreateToolBar() {
     toolBar_->addAction(Action(ID_FILE_SAVE_AS));
     toolBar_->addSeparator();
     toolBar_->addAction(Action(ID_EDIT_UNDO));
+    toolBar_->addAction(Action(ID_EDIT_REDO));
     toolBar_->addSeparator();
     for (int id : {ID_ZOOM_IN, ID_ZOOM_OUT, ID_FIT_IMAGE, ID_ACTUAL_SIZE}) {
         toolBar_->addAction(Action(id));
@@ -195,6 +210,40 @@ void CMainFrame::CreateToolsPanel() {
     SetToolInput(toolsPanelDlg_);
 }
 
+// Shown or hidden as the user left it; closeEvent keeps the choice in the options.
+void CMainFrame::CreateHistoryPanel() {
+    historyPanel_ = new CHistoryPanel(
+        document_,
+        [this](int row) {
+            toolsPanelDlg_->EndToolWork();
+            document_.JumpTo(row);
+            UpdateCommandStates();
+        },
+        this);
+    addDockWidget(Qt::RightDockWidgetArea, historyPanel_);
+    historyPanel_->setHidden(!options_.showHistory);
+    SetCommandHandler(ID_VIEW_HISTORY,
+                      [this] { historyPanel_->setVisible(historyPanel_->isHidden()); });
+    view_->SetCompareHandler([this](bool held) { ShowBefore(held); });
+}
+
+void CMainFrame::ShowBefore(bool on) {
+    if (!on) {
+        view_->ShowStandIn(nullptr);
+        statusBar()->clearMessage();
+        before_.Destroy();
+        return;
+    }
+    if (!PictureShown()) {
+        return;
+    }
+    document_.BuildOldestState(before_);
+    view_->ShowStandIn(&before_);
+    statusBar()->showMessage(document_.History().DroppedCount() > 0
+                                 ? QStringLiteral("Before (oldest kept step)")
+                                 : QStringLiteral("Before"));
+}
+
 QDockWidget& CMainFrame::ToolsPanel() const {
     return *toolsPanel_;
 }
@@ -210,7 +259,7 @@ void CMainFrame::EndToolWork() {
 
 QMenu* CMainFrame::createPopupMenu() {
     auto* menu = new QMenu(this);
-    for (int id : {ID_VIEW_MENUBAR, ID_VIEW_TOOLBAR, ID_VIEW_TOOLS_PANEL}) {
+    for (int id : {ID_VIEW_MENUBAR, ID_VIEW_TOOLBAR, ID_VIEW_TOOLS_PANEL, ID_VIEW_HISTORY}) {
         menu->addAction(Action(id));
     }
     UpdateCommandStates();
@@ -259,11 +308,16 @@ void CMainFrame::UpdateCommandStates() {
     const bool canUndo = document_.CanUndo();
     Action(ID_EDIT_UNDO)->setEnabled(canUndo);
     Action(ID_MENU_UNDO)->setEnabled(canUndo);
+    const bool canRedo = document_.CanRedo();
+    Action(ID_EDIT_REDO)->setEnabled(canRedo);
+    Action(ID_MENU_REDO)->setEnabled(canRedo);
     Action(ID_VIEW_SCROLL_BARS)->setChecked(view_->AreScrollBarsEnabled());
     // Hidden, not merely unseen: the bars count as shown before the window first shows.
     Action(ID_VIEW_MENUBAR)->setChecked(!menuBar()->isHidden());
     Action(ID_VIEW_TOOLBAR)->setChecked(!toolBar_->isHidden());
     Action(ID_VIEW_TOOLS_PANEL)->setChecked(!toolsPanel_->isHidden());
+    Action(ID_VIEW_HISTORY)->setChecked(!historyPanel_->isHidden());
+    historyPanel_->Refresh();
     toolsPanelDlg_->UpdateToolCommands();
 }
 
@@ -319,5 +373,6 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    options_.showHistory = !historyPanel_->isHidden();
     QMainWindow::closeEvent(event);
 }

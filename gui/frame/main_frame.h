@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/image.h"
 #include "gui/document/document_frame.h"
 #include "gui/frame/command_table.h"
 #include "gui/view/view_listener.h"
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class CHistoryPanel;
 class CMendoraDoc;
 class CMendoraView;
 class COptions;
@@ -34,6 +36,7 @@ public:
 
     CMendoraView& View() const { return *view_; }
     QDockWidget& ToolsPanel() const;
+    CHistoryPanel& HistoryPanel() const { return *historyPanel_; }
     CToolsPanelDlg& ToolsPanelDialog() const { return *toolsPanelDlg_; }
     QToolBar& MainToolBar() const { return *toolBar_; }
     // The action of a command id; null for an id the frame does not know.
@@ -76,6 +79,10 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void CreateToolsPanel();
+    void CreateHistoryPanel();
+    // While backslash is held over the view, it shows the oldest state the history can
+    // rebuild, and the status bar says so.
+    void ShowBefore(bool on);
     void FillRecentFiles();
     bool PictureShown() const;
     void ToggleScrollBars();
@@ -87,6 +94,9 @@ private:
     QToolBar* toolBar_ = nullptr;
     CToolsPanel* toolsPanel_ = nullptr;
     CToolsPanelDlg* toolsPanelDlg_ = nullptr;
+    CHistoryPanel* historyPanel_ = nullptr;
+    // The picture before the steps, while backslash is held.
+    CxImage before_;
     QMenu* fileMenu_ = nullptr;
     QAction* recentPlaceholder_ = nullptr;
     std::unique_ptr<StatusPanes> panes_;

@@ -46,6 +46,13 @@ void DrawUndoArrow(QPainter& p) {
     p.drawPolygon(QPolygonF({{3, 10}, {9, 5}, {9, 15}}));
 }
 
+// Undo's arrow turned to point the other way.
+void DrawRedoArrow(QPainter& p) {
+    p.translate(kWidth, 0);
+    p.scale(-1, 1);
+    DrawUndoArrow(p);
+}
+
 // A magnifier; its glass shows `sign`: '+', '-' or nothing.
 void DrawMagnifier(QPainter& p, char sign) {
     p.setPen(QPen(kInk, 1.4));
@@ -155,6 +162,10 @@ QIcon CommandIcon(int id) {
     case ID_EDIT_UNDO:
     case ID_MENU_UNDO:
         draw = DrawUndoArrow;
+        break;
+    case ID_EDIT_REDO:
+    case ID_MENU_REDO:
+        draw = DrawRedoArrow;
         break;
     case ID_ZOOM_IN:
     case ID_MENU_ZOOM_IN:

@@ -22,6 +22,8 @@ enum CommandId : int {
     ID_STAMP_TOOL = 32820,
     ID_HAND_TOOL = 32821,
     ID_WIRE_SHOW_DETECTION = 32822, // the D key over the view; no menu item
+    ID_MENU_REDO = 32823,
+    ID_VIEW_HISTORY = 32824,
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_CLOSE = 57602,
@@ -29,6 +31,7 @@ enum CommandId : int {
     ID_FILE_MRU_FILE1 = 57616,
     ID_FILE_MRU_LAST = 57631,
     ID_EDIT_UNDO = 57643,
+    ID_EDIT_REDO = 57644,
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
     ID_HELP_FINDER = 57667,

@@ -36,6 +36,7 @@ CxView::CxView(QWidget* parent)
 CxImage* CxView::AttachImage(CxImage* image) {
     CxImage* previous = image_;
     image_ = image;
+    standIn_ = nullptr;
     keepFitted_ = false;
     const bool valid =
         image != nullptr && image->HasPixels() && dynamic_cast<CxDoc*>(GetDocument()) != nullptr;
@@ -60,6 +61,11 @@ CxImage* CxView::AttachImage(CxImage* image) {
     }
     OnZoomChanged(1.0);
     return previous;
+}
+
+void CxView::ShowStandIn(const CxImage* image) {
+    standIn_ = image;
+    RepaintAll();
 }
 
 void CxView::SetZoom(double zoom) {

@@ -44,6 +44,10 @@ public:
     // Attaching resets the zoom to 1 and the scroll position; the caller repaints.
     CxImage* AttachImage(CxImage* image);
     CxImage* GetImage() const { return image_; }
+    // Paints `image`, of the picture's size, in place of the picture until called with none or
+    // another picture is attached; the picture itself stays attached. Repaints the whole view.
+    void ShowStandIn(const CxImage* image);
+    bool IsStandInShown() const { return standIn_ != nullptr; }
     bool HasImage() const { return geometry_.HasImage(); }
     const ViewGeometry& Geometry() const { return geometry_; }
 
@@ -179,6 +183,7 @@ private:
     bool WithinActivationGuard() const;
 
     CxImage* image_ = nullptr;
+    const CxImage* standIn_ = nullptr;
     ViewGeometry geometry_;
     QColor background_;
     bool scrollBarsOption_ = false;

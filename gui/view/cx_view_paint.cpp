@@ -27,7 +27,7 @@ void CxView::OnDraw(QPainter& painter, const QRegion& invalid) {
         return;
     }
     // Shares the container's rows; nothing is copied or kept between paints.
-    const QImage picture = WrapPicture(*image_);
+    const QImage picture = WrapPicture(standIn_ != nullptr ? *standIn_ : *image_);
     const double zoom = geometry_.Zoom();
     PaintPlan plan;
     for (const QRect& r : invalid) {

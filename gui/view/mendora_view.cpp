@@ -60,7 +60,20 @@ void CMendoraView::GiveToolCommand(int id) {
     }
 }
 
+void CMendoraView::Compare(bool held) {
+    if (held == compareHeld_) {
+        return;
+    }
+    compareHeld_ = held;
+    if (compareHandler_) {
+        compareHandler_(held);
+    }
+}
+
 void CMendoraView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Backslash && HasImage()) {
+        Compare(true);
+    }
     // With Alt held the key belongs to the menus.
     if (HasImage() && !(event->modifiers() & Qt::AltModifier)) {
         switch (event->key()) {
@@ -87,10 +100,20 @@ void CMendoraView::keyPressEvent(QKeyEvent* event) {
 }
 
 void CMendoraView::keyReleaseEvent(QKeyEvent* event) {
+    // A held key's repeats come as releases and presses; only the last release counts.
+    if (event->key() == Qt::Key_Backslash && !event->isAutoRepeat()) {
+        Compare(false);
+    }
     if (toolInput_ != nullptr && !event->isAutoRepeat()) {
         toolInput_->OnToolKeyUp(static_cast<Qt::Key>(event->key()), event->modifiers());
     }
     CxView::keyReleaseEvent(event);
+}
+
+void CMendoraView::focusOutEvent(QFocusEvent* event) {
+    // The key's release goes to another window.
+    Compare(false);
+    CxView::focusOutEvent(event);
 }
 
 void CMendoraView::wheelEvent(QWheelEvent* event) {

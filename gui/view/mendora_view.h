@@ -16,7 +16,8 @@ class ToolInput;
 // Mendora's image view: the viewer's view as the program sets it up, with its scroll bars and
 // hand mode from the preferences and a smaller picture centred both ways. Its keys, down and
 // up, and wheel turns reach the tools first, the keys H, W and S choose the Hand, Wire and
-// Stamp tools, and D switches the Wire tool's detection preview.
+// Stamp tools, D switches the Wire tool's detection preview, and backslash held compares with
+// the picture before its steps.
 class CMendoraView : public CxView {
 public:
     explicit CMendoraView(const COptions& options, QWidget* parent = nullptr);
@@ -25,6 +26,11 @@ public:
     void SetToolInput(ToolInput* input) { toolInput_ = input; }
     // How the view gives a tool command (by its id).
     void SetToolCommand(std::function<void(int)> command) { toolCommand_ = std::move(command); }
+    // Who hears that the backslash key, which shows the picture as it was before the steps,
+    // went down (true) or up (false) over a picture; losing the focus counts as up.
+    void SetCompareHandler(std::function<void(bool)> handler) {
+        compareHandler_ = std::move(handler);
+    }
 
     // Then gives the command of the options' tool; with none chosen yet, the Wire tool's.
     void OnInitialUpdate() override;
@@ -52,11 +58,13 @@ protected:
     void ShowNewPicture(CxImage* picture) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void DrawOverlay(QPainter& painter, const QRect& drawn, double zoom) override;
 
 private:
     void GiveToolCommand(int id);
+    void Compare(bool held);
     void InvalidatePictureOverlay();
     void DrawPictureOverlay(QPainter& painter, const QRect& drawn, double zoom) const;
     void InvalidateCourse();
@@ -65,6 +73,8 @@ private:
     const COptions& options_;
     ToolInput* toolInput_ = nullptr;
     std::function<void(int)> toolCommand_;
+    std::function<void(bool)> compareHandler_;
+    bool compareHeld_ = false;
     QImage overlay_;
     QPoint overlayTopLeft_;
     std::vector<QPointF> course_;

@@ -105,6 +105,13 @@ TEST_F(FrameworkProfileTest, WritesPreviewPagesOnlyWhenNotZero) {
     EXPECT_EQ(Rewrite("[Settings]\nPreviewPages=7\n", profile), "[Settings]\nPreviewPages=7\n");
 }
 
+TEST_F(FrameworkProfileTest, SetsTheOptionsWrittenBackInTheirOwnSections) {
+    WriteBytes(path_, "[MainWindowOptions]\nIsSBMode=0\nIsShowHistoryPanel=0\n");
+    EXPECT_TRUE(WriteFrameworkProfile(path_, FrameworkProfile(),
+                                      {{"MainWindowOptions", "IsShowHistoryPanel", "1"}}));
+    EXPECT_EQ(ReadBytes(path_), "[MainWindowOptions]\nIsSBMode=0\nIsShowHistoryPanel=1\n");
+}
+
 TEST_F(FrameworkProfileTest, ListReadsBackAsWritten) {
     FrameworkProfile profile;
     profile.previewPages = 4;

@@ -12,13 +12,14 @@ IniFile Ini(const std::string& text) {
 
 } // namespace
 
-TEST(COptions, HoldsTheTwentyThreeOptionsInOrder) {
+TEST(COptions, HoldsTheTwentyFourOptionsInOrder) {
     const COptions options("/home/u/Documents");
     const char* expected[][2] = {
         {"MainWindowOptions", "IsArmMode"},
         {"MainWindowOptions", "IsSBMode"},
         {"MainWindowOptions", "IsCropMode"},
         {"MainWindowOptions", "IsShowFullFilePath"},
+        {"MainWindowOptions", "IsShowHistoryPanel"},
         {"ToolPanelOptions", "ToolType"},
         {"ToolPanelOptions", "IsWireRefined"},
         {"ToolPanelOptions", "IsShowWireDetection"},
@@ -72,6 +73,7 @@ TEST(COptions, MissingFileGivesTheDefaults) {
     EXPECT_TRUE(options.scrollBars);
     EXPECT_FALSE(options.cropMode);
     EXPECT_FALSE(options.showFullPath);
+    EXPECT_FALSE(options.showHistory);
     EXPECT_EQ(options.tool, ToolKind::Wire);
     EXPECT_FALSE(options.wireRefined);
     EXPECT_FALSE(options.showWireDetection);
@@ -104,6 +106,7 @@ TEST(COptions, ReadsStoredValues) {
                      "IsSBMode=0\n"
                      "IsCropMode=1\n"
                      "IsArmMode=0\n"
+                     "IsShowHistoryPanel=1\n"
                      "[ToolPanelOptions]\n"
                      "ToolType=2\n"
                      "iswirerefined = 1\n"
@@ -118,6 +121,7 @@ TEST(COptions, ReadsStoredValues) {
                      "IsFitImageWhenOpen=5\n"
                      "IsShowCropDialog=0\n"));
     EXPECT_FALSE(options.scrollBars);
+    EXPECT_TRUE(options.showHistory);
     EXPECT_EQ(options.tool, ToolKind::Stamp);
     EXPECT_TRUE(options.wireRefined);
     EXPECT_FALSE(options.showWireDetection);
@@ -160,4 +164,18 @@ TEST(COptionItem, CopiesShareTheVariable) {
     const COptionItem copy = item;
     copy.Load(Ini("[S]\nk=9\n"));
     EXPECT_EQ(value, 9);
+}
+
+TEST(COptions, WritesBackTheHistoryPanelsVisibility) {
+    COptions options("/d");
+    for (const bool shown : {true, false}) {
+        options.showHistory = shown;
+        const std::vector<IniRewrite::Key> keys = options.KeysWrittenBack();
+        ASSERT_EQ(keys.size(), 1u);
+        EXPECT_EQ(keys[0].section, "MainWindowOptions");
+        EXPECT_EQ(keys[0].key, "IsShowHistoryPanel");
+        options.showHistory = !shown;
+        options.Load(IniFile::FromBytes(RewriteIni(IniFile(), {"", {}, keys})));
+        EXPECT_EQ(options.showHistory, shown);
+    }
 }

@@ -68,7 +68,8 @@ TEST(RetouchDocument, UndoTakesBackAStepAndNeverCountsBelowZero) {
     document.OpenPicture(Filled(5, 5, {10, 10, 10, 255}));
     CxImage before;
     ASSERT_TRUE(document.Picture().CropTo({0, 0, 2, 2}, before));
-    document.History().Push(before, {0, 0}, false);
+    document.History().Push(std::move(before), {0, 0});
+    document.History().CloseStep({});
     document.Picture().SetPixel(0, 4, {99, 99, 99, 255});
     document.MarkModified(true);
 
@@ -83,12 +84,18 @@ TEST(RetouchDocument, UndoTakesBackAStepAndNeverCountsBelowZero) {
     EXPECT_EQ(document.ModificationCount(), 0);
 }
 
-// One retouching step that Undo can take back.
-void Retouch(RetouchDocument& document) {
+// One retouching step that Undo can take back: the square `rect` turns `colour`.
+void Retouch(RetouchDocument& document, const Rect& rect = {0, 0, 1, 1},
+             Rgba colour = {200, 0, 0, 255}) {
     CxImage before;
-    ASSERT_TRUE(document.Picture().CropTo({0, 0, 1, 1}, before));
-    document.History().Push(before, {0, 0}, false);
+    ASSERT_TRUE(document.Picture().CropTo(rect, before));
+    document.History().Push(std::move(before), {rect.left, rect.top});
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x)
+            Put(document.Picture(), x, y, colour);
+    document.History().CloseStep({});
     document.MarkModified(true);
+    document.RefreshStrokeBase();
 }
 
 TEST(RetouchDocument, DiffersFromFileWhileTheCountDiffersFromTheSavedOne) {
@@ -109,6 +116,98 @@ TEST(RetouchDocument, DiffersFromFileWhileTheCountDiffersFromTheSavedOne) {
     EXPECT_TRUE(document.DiffersFromFile());
     document.OpenPicture(Filled(4, 4, {5, 5, 5, 255}));
     EXPECT_FALSE(document.DiffersFromFile());
+}
+
+TEST(RetouchDocument, TheSavedStateIsFoundAgainByUndoAndRedoAlone) {
+    // r: a retouching step, s: save, u: Undo, R: Redo.
+    const struct {
+        const char* commands;
+        bool differs;
+    } cases[] = {
+        {"", false},      {"ru", false},       {"rrs", false},      {"rrsu", true},
+        {"rrsuR", false}, {"rrsuuRR", false},  {"rrsuuRRR", false}, {"rrsR", false},
+        {"rrsuur", true}, {"rrsuurR", true},   {"rrusR", true},     {"rrusRu", false},
+        {"rruuRR", true}, {"rruuRRuu", false},
+    };
+    for (const auto& c : cases) {
+        RecordingDocument document;
+        document.OpenPicture(Filled(4, 4, {5, 5, 5, 255}));
+        for (const char* command = c.commands; *command != 0; ++command) {
+            switch (*command) {
+            case 'r':
+                Retouch(document);
+                break;
+            case 's':
+                document.MarkSaved();
+                break;
+            case 'u':
+                document.Undo();
+                break;
+            default:
+                document.Redo();
+            }
+        }
+        EXPECT_EQ(document.DiffersFromFile(), c.differs) << c.commands;
+        EXPECT_EQ(document.ModificationCount(), document.History().UndoCount()) << c.commands;
+    }
+}
+
+TEST(RetouchDocument, UndoRedoAndJumpsRefreshTheStrokeBaseAndRepaintOnce) {
+    RecordingDocument document;
+    document.OpenPicture(NamedPicture(20, 20));
+    ASSERT_TRUE(document.StrokeBase().HasPixels()); // copied, so refreshed by squares from now
+    Retouch(document, {2, 2, 6, 6}, {1, 2, 3, 255});
+    Retouch(document, {4, 4, 9, 9}, {4, 5, 6, 255});
+    Retouch(document, {0, 0, 20, 20}, {7, 8, 9, 255}); // more than the picture: a whole copy
+    Retouch(document, {10, 3, 12, 19}, {9, 9, 9, 255});
+    const struct {
+        char command;
+        std::int32_t target;
+        Rect changed;
+    } steps[] = {
+        {'u', 3, {10, 3, 12, 19}}, {'u', 2, {0, 0, 20, 20}}, {'R', 3, {0, 0, 20, 20}},
+        {'j', 0, {0, 0, 20, 20}},  {'j', 2, {2, 2, 9, 9}},   {'j', 4, {0, 0, 20, 20}},
+        {'u', 3, {10, 3, 12, 19}}, {'j', 1, {0, 0, 20, 20}},
+    };
+    for (const auto& step : steps) {
+        document.changes.clear();
+        if (step.command == 'u')
+            document.Undo();
+        else if (step.command == 'R')
+            document.Redo();
+        else
+            document.JumpTo(step.target);
+        EXPECT_EQ(document.History().UndoCount(), step.target);
+        EXPECT_EQ(document.ModificationCount(), step.target);
+        EXPECT_TRUE(SamePixels(document.StrokeBase(), document.Picture())) << step.target;
+        ASSERT_EQ(document.changes.size(), 1u);
+        EXPECT_EQ(document.changes[0], step.changed);
+    }
+}
+
+TEST(RetouchDocument, TheOldestStateLeavesThePictureTheHistoryAndTheCountAsTheyAre) {
+    RecordingDocument document;
+    document.OpenPicture(NamedPicture(16, 12));
+    const CxImage opened = document.Picture();
+    Retouch(document, {1, 1, 5, 5});
+    Retouch(document, {3, 2, 9, 8}, {0, 90, 0, 255});
+    Retouch(document, {0, 0, 3, 3}, {0, 0, 90, 255});
+    document.Undo();
+    document.MarkSaved();
+    // A pending preview is no step: the before picture leaves it out.
+    Put(document.Picture(), 15, 11, {1, 1, 1, 255});
+    const CxImage now = document.Picture();
+    document.changes.clear();
+
+    CxImage before;
+    document.BuildOldestState(before);
+    EXPECT_TRUE(SamePixels(before, opened));
+    EXPECT_TRUE(SamePixels(document.Picture(), now));
+    EXPECT_EQ(document.History().UndoCount(), 2);
+    EXPECT_EQ(document.History().RedoCount(), 1);
+    EXPECT_EQ(document.ModificationCount(), 2);
+    EXPECT_FALSE(document.DiffersFromFile());
+    EXPECT_TRUE(document.changes.empty());
 }
 
 } // namespace

@@ -42,7 +42,7 @@ TEST(WireTool, AStrokeOfThreePositionsIsUndoneByOneUndo) {
     ASSERT_EQ(document.changes.size(), 3u);
     EXPECT_EQ(document.changes[2], (Rect{41 - 22, 36 - 22, 41 + 23, 36 + 23}));
 
-    EXPECT_EQ(document.Undo(), (Rect{18, -2, 64, 59}));
+    EXPECT_EQ(document.Undo(), (Rect{18, 0, 64, 59})); // the squares inside the picture
     EXPECT_TRUE(SamePixels(document.Picture(), original));
     EXPECT_EQ(document.ModificationCount(), 0);
 }
@@ -115,7 +115,7 @@ TEST(WireTool, APressOnTheFirstRowWritesOnlyInsideAndReportsTheWholeSquare) {
             EXPECT_EQ(c, kWire) << y;
         }
     }
-    EXPECT_EQ(document.Undo(), (Rect{-22, -22, 23, 23}));
+    EXPECT_EQ(document.Undo(), (Rect{0, 0, 23, 23})); // Undo changes only what lies inside
     EXPECT_EQ(At(document.Picture(), 0, 0), kWire);
 }
 
@@ -134,12 +134,14 @@ TEST(WireTool, IgnoresPointsOffThePictureAndDragsWithoutAPressOrButton) {
 
     tool.OnToolButtonDown({15, 10}, 11);
     tool.OnToolButtonUp();
+    const std::int64_t records = document.History().RecordCount();
     tool.OnToolMouseMove({15, 20}, 11, false); // button up: only a pointer move
-    EXPECT_EQ(document.History().RecordCount(), 1);
+    EXPECT_EQ(document.History().RecordCount(), records);
     // The flag stays set: a drag arriving with the button held carries on as a stroke.
     tool.OnToolMouseMove({15, 20}, 11, true);
     tool.OnToolButtonUp();
-    EXPECT_EQ(document.History().RecordCount(), 2);
+    ASSERT_EQ(document.History().StepCount(), 2);
+    EXPECT_EQ(document.History().Info(1).positions, 1);
     EXPECT_EQ(document.ModificationCount(), 2);
 }
 

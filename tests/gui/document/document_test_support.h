@@ -114,12 +114,13 @@ inline void PaintSquare(RetouchDocument& document, int size, Rgba colour) {
     CxImage& picture = document.Picture();
     CxImage before;
     ASSERT_TRUE(picture.CropTo({0, 0, size, size}, before));
-    document.History().Push(before, {0, 0}, false);
+    document.History().Push(std::move(before), {0, 0});
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             picture.SetColourAt({x, y}, colour);
         }
     }
+    document.History().CloseStep({StepInfo::Kind::Stamp, false, 1, size});
     document.MarkModified(true);
     document.RefreshStrokeBase();
 }

@@ -187,6 +187,25 @@ TEST_F(MendoraDocTest, UndoIsEnabledByTheStepsHeldNotByTheCount) {
     EXPECT_FALSE(document_.CanUndo());
 }
 
+TEST_F(MendoraDocTest, OpenNewAndCloseLeaveNothingToRedo) {
+    const QString path = files_.Picture(QStringLiteral("r.png"), 16, 16);
+    const std::function<void()> commands[] = {
+        [&] { Open(path); },
+        [&] { document_.OnNewDocument(); },
+        [&] { document_.OnFileClose(); },
+    };
+    for (const auto& command : commands) {
+        ASSERT_TRUE(Open(path));
+        PaintSquare(document_, 4, {9, 9, 9, 255});
+        document_.OnEditUndo();
+        ASSERT_TRUE(document_.CanRedo());
+        command();
+        EXPECT_FALSE(document_.CanRedo());
+        EXPECT_EQ(document_.History().StepCount(), 0);
+        EXPECT_TRUE(dialogs_.questions.empty()); // undone back to the file: nothing to ask
+    }
+}
+
 TEST_F(MendoraDocTest, CloseEmptiesTheDocumentKeepsThePathAndClearsThePanes) {
     const QString path = files_.Picture(QStringLiteral("c.png"), 16, 16);
     ASSERT_TRUE(Open(path));

@@ -1,5 +1,7 @@
 #include "tests/gui/document/document_test_support.h"
+#include "tests/support/pictures.h"
 
+#include "gui/document/history_panel.h"
 #include "gui/frame/main_frame.h"
 #include "gui/framework/command_ids.h"
 #include "gui/framework/tool_input.h"
@@ -10,6 +12,7 @@
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
@@ -279,6 +282,156 @@ TEST_F(MainFrameTest, UndoFollowsTheHistoryAndItsKeysWork) {
     EXPECT_EQ(document_.ModificationCount(), 0);
     EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
     EXPECT_EQ(document_.Picture().PixelColor(0, 39), (Rgba{0, 0, 0, 255}));
+}
+
+TEST_F(MainFrameTest, RedoFollowsUndoInTheMenuTheToolbarAndByItsTwoKeys) {
+    const QList<QAction*> edit = frame_.menuBar()->actions()[1]->menu()->actions();
+    ASSERT_EQ(edit.size(), 2);
+    EXPECT_EQ(edit[0], frame_.Action(ID_MENU_UNDO));
+    EXPECT_EQ(edit[1]->text(), QStringLiteral("&Redo\tCtrl+Y"));
+    const QList<QAction*> buttons = frame_.MainToolBar().actions();
+    const auto undoButton = buttons.indexOf(frame_.Action(ID_EDIT_UNDO));
+    EXPECT_EQ(buttons.value(undoButton + 1), frame_.Action(ID_EDIT_REDO));
+    EXPECT_FALSE(frame_.Action(ID_EDIT_REDO)->icon().isNull());
+
+    OpenPicture(40, 40);
+    PaintSquare(document_, 5, {255, 0, 0, 255});
+    frame_.UpdateCommandStates();
+    EXPECT_FALSE(Enabled(ID_EDIT_REDO));
+    frame_.activateWindow();
+    for (const QKeyCombination redoKey : {Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z}) {
+        QTest::keyClick(&frame_, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(document_.Picture().PixelColor(0, 39), (Rgba{0, 0, 0, 255}));
+        EXPECT_TRUE(Enabled(ID_EDIT_REDO));
+        EXPECT_TRUE(Enabled(ID_MENU_REDO));
+        QTest::keyClick(&frame_, redoKey.key(), redoKey.keyboardModifiers());
+        EXPECT_EQ(document_.Picture().PixelColor(0, 39), (Rgba{255, 0, 0, 255}));
+        EXPECT_EQ(document_.ModificationCount(), 1);
+        EXPECT_FALSE(Enabled(ID_EDIT_REDO));
+    }
+}
+
+TEST_F(MainFrameTest, ClosingAsksUnlessUndoAndRedoCameBackToTheSavedPicture) {
+    // Z: Ctrl+Z, Y: Ctrl+Y, after saving at the second of three steps.
+    const struct {
+        const char* keys;
+        bool asks;
+    } cases[] = {{"", false},   {"Z", true},     {"ZY", false},    {"Y", true},
+                 {"YZ", false}, {"ZZYY", false}, {"ZZZYY", false}, {"ZZZY", true}};
+    for (const auto& c : cases) {
+        CMendoraDoc document(options_, dialogs_, recent_, QStringLiteral("Mendora"));
+        CMainFrame frame(document, options_);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        CxImage picture;
+        ASSERT_TRUE(picture.Create(30, 30, 24));
+        document.OpenPicture(std::move(picture));
+        frame.View().AttachImage(&document.Picture());
+        for (int step = 1; step <= 3; ++step) {
+            PaintSquare(document, 2 + step, {static_cast<std::uint8_t>(50 * step), 0, 0, 255});
+        }
+        document.Undo();
+        document.MarkSaved();
+        frame.UpdateCommandStates();
+        frame.activateWindow();
+        for (const char* key = c.keys; *key != 0; ++key) {
+            QTest::keyClick(&frame, *key == 'Z' ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);
+        }
+        dialogs_.questions.clear();
+        dialogs_.answers = {UserDialogs::Answer::No};
+        EXPECT_TRUE(frame.close());
+        EXPECT_EQ(dialogs_.questions.size(), c.asks ? 1u : 0u) << c.keys;
+    }
+}
+
+TEST_F(MainFrameTest, TheHistoryPanelNamesTheStepsAndJumpsToTheClickedOne) {
+    EXPECT_TRUE(frame_.HistoryPanel().isHidden()); // as the options say
+    EXPECT_EQ(frame_.HistoryPanel().windowTitle(), QStringLiteral("History"));
+    const QList<QAction*> view = frame_.menuBar()->actions()[2]->menu()->actions();
+    EXPECT_TRUE(view.contains(frame_.Action(ID_VIEW_HISTORY)));
+    EXPECT_EQ(frame_.Action(ID_VIEW_HISTORY)->text(), QStringLiteral("&History"));
+    Trigger(ID_VIEW_HISTORY);
+    EXPECT_TRUE(Checked(ID_VIEW_HISTORY));
+
+    OpenPicture(40, 40);
+    document_.SetPathName(QStringLiteral("/pictures/sky.png"), false);
+    for (int step = 1; step <= 3; ++step) {
+        PaintSquare(document_, 3 * step, {static_cast<std::uint8_t>(60 * step), 0, 0, 255});
+    }
+    frame_.UpdateCommandStates();
+    Trigger(ID_EDIT_UNDO);
+    QListWidget& list = frame_.HistoryPanel().List();
+    ASSERT_EQ(list.count(), 4);
+    EXPECT_EQ(list.item(0)->text(), QStringLiteral("Open: sky.png"));
+    EXPECT_EQ(list.item(1)->text(), QStringLiteral("Stamp: 3 px"));
+    EXPECT_EQ(list.currentRow(), 2);
+    const QColor greyed = list.palette().color(QPalette::Disabled, QPalette::Text);
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(list.item(row)->foreground().color() == greyed, row == 3) << row;
+    }
+
+    for (const int row : {0, 3, 1}) {
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          list.visualItemRect(list.item(row)).center());
+        EXPECT_EQ(document_.History().UndoCount(), row);
+        EXPECT_EQ(document_.ModificationCount(), row);
+        EXPECT_EQ(list.currentRow(), row);
+        EXPECT_EQ(document_.Picture().PixelColor(0, 39).red, 60 * row);
+        EXPECT_EQ(Enabled(ID_EDIT_REDO), row < 3) << row;
+    }
+
+    document_.History().SetByteBudget(0);
+    PaintSquare(document_, 2, {1, 2, 3, 255}); // drops the oldest step, and the redo side
+    frame_.UpdateCommandStates();
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.item(0)->text(), QStringLiteral("Oldest kept step"));
+    EXPECT_EQ(list.currentRow(), 1);
+
+    Trigger(ID_VIEW_HISTORY);
+    EXPECT_TRUE(frame_.HistoryPanel().isHidden());
+    Trigger(ID_VIEW_HISTORY);
+    dialogs_.answers = {UserDialogs::Answer::No};
+    EXPECT_TRUE(frame_.close());
+    EXPECT_TRUE(options_.showHistory); // written back when the program ends
+}
+
+// The colour the view shows over picture pixel (x, y).
+QColor Shown(CMendoraView& view, int x, int y) {
+    const ViewGeometry& geometry = view.Geometry();
+    const Point client = geometry.DisplayToClient(geometry.ImageToDisplay({x, y}));
+    return view.viewport()->grab().toImage().pixelColor(client.x, client.y);
+}
+
+TEST_F(MainFrameTest, BackslashHeldShowsThePictureAsOpenedAndChangesNothing) {
+    const QColor black(0, 0, 0), red(200, 0, 0), green(0, 200, 0);
+    for (const bool dropped : {false, true}) {
+        OpenPicture(40, 40);
+        PaintSquare(document_, 6, {200, 0, 0, 255});
+        if (dropped) {
+            document_.History().SetByteBudget(0); // the next step drops the first
+        }
+        PaintSquare(document_, 3, {0, 200, 0, 255});
+        const CxImage now = document_.Picture();
+        CMendoraView& view = frame_.View();
+        view.setFocus();
+        QTest::keyPress(&view, Qt::Key_Backslash);
+        EXPECT_EQ(frame_.statusBar()->currentMessage(),
+                  dropped ? QStringLiteral("Before (oldest kept step)") : QStringLiteral("Before"));
+        EXPECT_EQ(Shown(view, 1, 1), dropped ? red : black);
+        EXPECT_EQ(Shown(view, 4, 4), dropped ? red : black);
+        // A held key repeats as releases and presses, which change nothing.
+        QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Backslash, {}, QString(), true);
+        QApplication::sendEvent(&view, &repeat);
+        EXPECT_TRUE(view.IsStandInShown());
+        QTest::keyRelease(&view, Qt::Key_Backslash);
+        EXPECT_FALSE(view.IsStandInShown());
+        EXPECT_TRUE(frame_.statusBar()->currentMessage().isEmpty());
+        EXPECT_EQ(Shown(view, 1, 1), green);
+        EXPECT_EQ(Shown(view, 4, 4), red);
+        EXPECT_TRUE(SamePixels(document_.Picture(), now));
+        EXPECT_EQ(document_.ModificationCount(), 2);
+        EXPECT_EQ(document_.History().UndoCount(), dropped ? 1 : 2);
+    }
 }
 
 TEST_F(MainFrameTest, ClosingTheWindowAsksTheDocument) {

@@ -182,24 +182,31 @@ TEST_F(StampTest, AToolChangeAnOpenACloseOrASaveTakesBackAPendingStamp) {
     }
 }
 
-// Undo with a stamp pending takes the stamp back first: otherwise its saved square, cut before
-// the Undo, would bring the undone pixels back at the commit or at Esc.
-TEST_F(StampTest, UndoTakesBackAPendingStampAndThenTheNewestStep) {
-    Open(WirePicture(200, 150, 100));
-    original_ = Picture();
-    Trigger(ID_WIRE_TOOL);
-    Stroke({{100, 60}, {100, 75}, {100, 90}});
-    ASSERT_EQ(document_.ModificationCount(), 1);
-    Trigger(ID_STAMP_TOOL);
-    ChooseTarget(100, 75);
-    MoveTo(150, 75);
-    Trigger(ID_EDIT_UNDO);
-    EXPECT_EQ(StampPage().CurrentState(), StampTool::State::ChoosingTarget);
-    EXPECT_TRUE(SamePixels(Picture(), original_));
-    EXPECT_EQ(document_.ModificationCount(), 0);
-    EXPECT_EQ(document_.History().RecordCount(), 0);
-    Key(Qt::Key_Escape);
-    EXPECT_TRUE(SamePixels(Picture(), original_));
+// Undo and Redo with a stamp pending take the stamp back first: otherwise its saved square,
+// cut before the command, would bring the old pixels back at the commit or at Esc.
+TEST_F(StampTest, UndoAndRedoTakeBackAPendingStampAndThenGoOneStep) {
+    for (const int command : {ID_EDIT_UNDO, ID_EDIT_REDO}) {
+        Open(WirePicture(200, 150, 100));
+        original_ = Picture();
+        Trigger(ID_WIRE_TOOL);
+        Stroke({{100, 60}, {100, 75}, {100, 90}});
+        ASSERT_EQ(document_.ModificationCount(), 1);
+        const CxImage stroked = Picture();
+        if (command == ID_EDIT_REDO) {
+            Trigger(ID_EDIT_UNDO);
+        }
+        Trigger(ID_STAMP_TOOL);
+        ChooseTarget(100, 75);
+        MoveTo(150, 75);
+        Trigger(command);
+        const bool undo = command == ID_EDIT_UNDO;
+        EXPECT_EQ(StampPage().CurrentState(), StampTool::State::ChoosingTarget) << undo;
+        EXPECT_TRUE(SamePixels(Picture(), undo ? original_ : stroked)) << undo;
+        EXPECT_EQ(document_.ModificationCount(), undo ? 0 : 1);
+        EXPECT_EQ(document_.History().UndoCount(), undo ? 0 : 1);
+        Key(Qt::Key_Escape);
+        EXPECT_TRUE(SamePixels(Picture(), undo ? original_ : stroked)) << undo;
+    }
 }
 
 } // namespace

@@ -32,8 +32,8 @@ TEST_F(WireTest, ADragIsUndoneByOneUndo) {
     const CxImage original = Picture();
     ASSERT_EQ(options_.tool, ToolKind::Wire);
     Stroke({{60, 30}, {60, 45}, {61, 60}, {60, 75}});
-    EXPECT_EQ(document_.History().RecordCount(), 4);
-    EXPECT_EQ(document_.History().StepCount(), 1);
+    ASSERT_EQ(document_.History().StepCount(), 1);
+    EXPECT_EQ(document_.History().Info(0).positions, 4);
     EXPECT_EQ(document_.ModificationCount(), 1);
     for (int y : {30, 45, 60, 75}) {
         EXPECT_NE(At(Picture(), 60, y), kWire) << y;
@@ -318,12 +318,11 @@ TEST_F(WireTest, AShiftPressRemovesTheWireAlongAStraightLine) {
     Open(WirePicture(120, 120, 60));
     Stroke({{60, 20}});
     const CxImage afterClick = Picture();
-    const int records = document_.History().RecordCount();
     MoveTo(60, 100);
     PressHere(Qt::ShiftModifier);
     Release();
-    EXPECT_EQ(document_.History().RecordCount(), records + 80);
-    EXPECT_EQ(document_.History().StepCount(), 2);
+    ASSERT_EQ(document_.History().StepCount(), 2);
+    EXPECT_EQ(StepName(document_.History().Info(1)), "Straight wire: 80 positions, 25 px");
     EXPECT_EQ(document_.ModificationCount(), 2);
     for (int y = 20; y <= 100; ++y) {
         EXPECT_NE(At(Picture(), 60, y), kWire) << y;
@@ -334,7 +333,8 @@ TEST_F(WireTest, AShiftPressRemovesTheWireAlongAStraightLine) {
     // Without Shift a press is a press, wherever the previous one was.
     Press(60, 100);
     Release();
-    EXPECT_EQ(document_.History().RecordCount(), records + 1);
+    ASSERT_EQ(document_.History().StepCount(), 2);
+    EXPECT_EQ(StepName(document_.History().Info(1)), "Wire stroke: 1 position, 25 px");
 }
 
 // The tracer may move an end onto the wire a few pixels away.
