@@ -414,27 +414,31 @@ std::vector<CoursePoint> Resampled(const std::vector<CoursePoint>& line) {
     return points;
 }
 
+// The line measure of one polarity, and the last path traced in it, which the pointer's next
+// move extends.
+struct PolarityLines {
+    RidgeMap ridges;
+    std::vector<Point> path;
+};
+
 } // namespace
 
 struct WireCourseTracer::State {
     const CxImage& picture;
     Point from;
-    RidgeMap dark;
-    RidgeMap light;
+    PolarityLines dark;
+    PolarityLines light;
     CourseSearch search;
-    // The last path traced, and the map it was traced in.
-    std::vector<Point> path;
-    const RidgeMap* pathRidges = nullptr;
 
     // The map of the polarity whose line is the stronger at the two ends together, tried
     // first; the other one is tried when no line of the first joins the ends. One end may lie
     // where the wire is already gone, or by the picture's edge, and beside a dark line the
     // other polarity sees two faint light ones: the ends alone may mislead.
-    std::array<RidgeMap*, 2> ByPolarityAtEnds(Point to) {
+    std::array<PolarityLines*, 2> ByPolarityAtEnds(Point to) {
         const float darkEnds =
-            Snap(dark, picture, from).strength + Snap(dark, picture, to).strength;
+            Snap(dark.ridges, picture, from).strength + Snap(dark.ridges, picture, to).strength;
         const float lightEnds =
-            Snap(light, picture, from).strength + Snap(light, picture, to).strength;
+            Snap(light.ridges, picture, from).strength + Snap(light.ridges, picture, to).strength;
         if (darkEnds >= lightEnds)
             return {&dark, &light};
         return {&light, &dark};
@@ -456,8 +460,9 @@ struct WireCourseTracer::State {
 
     // The last path up to some way before its pixel nearest `b`, then searched on from there;
     // nothing when the last path does not come near `b`.
-    std::optional<std::vector<Point>> Extend(RidgeMap& ridges, Point b) {
-        if (pathRidges != &ridges || path.empty())
+    std::optional<std::vector<Point>> Extend(PolarityLines& lines, Point b) {
+        const std::vector<Point>& path = lines.path;
+        if (path.empty())
             return std::nullopt;
         std::size_t nearest = 0;
         double nearestDistance = std::numeric_limits<double>::infinity();
@@ -469,7 +474,7 @@ struct WireCourseTracer::State {
         if (nearestDistance > kFollowReach || nearest <= kFollowBack)
             return std::nullopt;
         std::vector<Point> extended(path.begin(), path.begin() + (nearest - kFollowBack));
-        auto rest = Search(ridges, extended.back(), b);
+        auto rest = Search(lines.ridges, extended.back(), b);
         if (!rest)
             return std::nullopt;
         extended.insert(extended.end(), rest->begin() + 1, rest->end());
@@ -478,30 +483,30 @@ struct WireCourseTracer::State {
 
     WireCourse Trace(Point to, bool follow) {
         if (to != from)
-            for (RidgeMap* ridges : ByPolarityAtEnds(to))
-                if (auto course = TraceIn(*ridges, to, follow))
+            for (PolarityLines* lines : ByPolarityAtEnds(to))
+                if (auto course = TraceIn(*lines, to, follow))
                     return *course;
         return {false, StraightLine(from, to)};
     }
 
-    // The course from `from` to `to` along a line of the map's polarity; nothing when no such
-    // line joins them.
-    std::optional<WireCourse> TraceIn(RidgeMap& ridges, Point to, bool follow) {
+    // The course from `from` to `to` along a line of one polarity; nothing when no such line
+    // joins them.
+    std::optional<WireCourse> TraceIn(PolarityLines& lines, Point to, bool follow) {
+        RidgeMap& ridges = lines.ridges;
         const Point a = Snap(ridges, picture, from).point;
         const Point b = Snap(ridges, picture, to).point;
         if (a == b)
             return std::nullopt;
         std::optional<std::vector<Point>> found;
         if (follow)
-            found = Extend(ridges, b);
+            found = Extend(lines, b);
         if (!found)
             found = Search(ridges, a, b);
         if (!found)
             return std::nullopt;
-        path = std::move(*found);
-        pathRidges = &ridges;
+        lines.path = std::move(*found);
         std::vector<CoursePoint> peaks;
-        const std::vector<bool> onLine = OnLine(ridges, path, peaks);
+        const std::vector<bool> onLine = OnLine(ridges, lines.path, peaks);
         const double distance = std::hypot(b.x - a.x, b.y - a.y);
         const ChordFrame frame{{static_cast<double>(a.x), static_cast<double>(a.y)},
                                {(b.x - a.x) / distance, (b.y - a.y) / distance},
@@ -516,11 +521,9 @@ struct WireCourseTracer::State {
 WireCourseTracer::WireCourseTracer(const CxImage& picture, Point from)
     : state_(std::make_unique<State>(State{picture,
                                            from,
-                                           RidgeMap(picture, LinePolarity::Dark),
-                                           RidgeMap(picture, LinePolarity::Light),
-                                           CourseSearch(picture),
-                                           {},
-                                           nullptr})) {}
+                                           {RidgeMap(picture, LinePolarity::Dark), {}},
+                                           {RidgeMap(picture, LinePolarity::Light), {}},
+                                           CourseSearch(picture)})) {}
 WireCourseTracer::~WireCourseTracer() = default;
 WireCourseTracer::WireCourseTracer(WireCourseTracer&&) noexcept = default;
 WireCourseTracer& WireCourseTracer::operator=(WireCourseTracer&&) noexcept = default;
