@@ -14,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -206,6 +207,20 @@ void CMainFrame::SetToolInput(ToolInput* input) {
 
 void CMainFrame::EndToolWork() {
     toolsPanelDlg_->EndToolWork();
+}
+
+// Under X11 Qt matches shortcuts without the keypad modifier, so the keypad's / and * reach
+// here unmatched, whichever widget of the window had them first.
+void CMainFrame::keyPressEvent(QKeyEvent* event) {
+    const int id = !(event->modifiers() & Qt::KeypadModifier) ? 0
+                   : event->key() == Qt::Key_Slash            ? ID_ACTUAL_SIZE
+                   : event->key() == Qt::Key_Asterisk         ? ID_FIT_IMAGE
+                                                              : 0;
+    if (id == 0) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    Action(id)->trigger();
 }
 
 QMenu* CMainFrame::createPopupMenu() {

@@ -3,6 +3,7 @@
 #include "gui/frame/main_frame.h"
 #include "gui/framework/command_ids.h"
 #include "gui/framework/tool_input.h"
+#include "gui/tools/tools_panel.h"
 #include "gui/view/mendora_view.h"
 
 #include <QAction>
@@ -266,6 +267,41 @@ TEST_F(MainFrameTest, ZoomCommandsReachTheView) {
     EXPECT_LT(frame_.View().GetZoom(), 1.0);
     EXPECT_EQ(frame_.PaneText(102),
               QStringLiteral("%1%").arg(static_cast<int>(frame_.View().GetZoom() * 100)));
+}
+
+// Under X11 Qt's shortcuts never take the keypad's / and *: with the shortcuts taken away, as
+// there, the keys still zoom from any widget of the window.
+TEST_F(MainFrameTest, TheKeypadsSlashAndStarZoomFromAnyWidgetOfTheWindow) {
+    OpenPicture(2000, 1500);
+    Trigger(ID_FIT_IMAGE);
+    const double fitted = frame_.View().GetZoom();
+    ASSERT_LT(fitted, 1.0);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        double zoom; // 0: unchanged
+    } kCases[] = {
+        {Qt::Key_Slash, Qt::KeypadModifier, 1.0},
+        {Qt::Key_Asterisk, Qt::KeypadModifier, fitted},
+        {Qt::Key_Slash, Qt::NoModifier, 0}, // the main keyboard's / and * are no commands
+        {Qt::Key_Asterisk, Qt::NoModifier, 0},
+    };
+    for (int id : {ID_ACTUAL_SIZE, ID_FIT_IMAGE}) {
+        frame_.Action(id)->setShortcuts({});
+    }
+    for (QWidget* target :
+         {frame_.View().viewport(), static_cast<QWidget*>(&frame_.ToolsPanelDialog())}) {
+        for (const auto& c : kCases) {
+            Trigger(ID_ZOOM_IN);
+            const double before = frame_.View().GetZoom();
+            QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+            QApplication::sendEvent(target, &press);
+            const double after = frame_.View().GetZoom();
+            EXPECT_EQ(after, c.zoom == 0 ? before : c.zoom) << c.key << " " << c.modifiers.toInt();
+            EXPECT_EQ(frame_.PaneText(102),
+                      QStringLiteral("%1%").arg(static_cast<int>(after * 100)));
+        }
+    }
 }
 
 TEST_F(MainFrameTest, UndoFollowsTheHistoryAndItsKeysWork) {
