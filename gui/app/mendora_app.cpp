@@ -7,6 +7,7 @@
 #include "gui/document/user_dialogs.h"
 #include "gui/frame/main_frame.h"
 #include "gui/framework/command_ids.h"
+#include "gui/framework/program_files.h"
 #include "gui/view/mendora_view.h"
 
 #include <QApplication>
@@ -35,7 +36,10 @@ QString WebPageAddress() {
 }
 
 QString HelpFilePath() {
-    return QCoreApplication::applicationFilePath() + QStringLiteral(".html");
+    const QString name =
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QStringLiteral(".html");
+    return ProgramFilesFolder(QCoreApplication::applicationDirPath(), name) + QLatin1Char('/') +
+           name;
 }
 
 CMendoraApp::CMendoraApp(UserDialogs& dialogs) : dialogs_(dialogs), options_(DocumentsFolder()) {}

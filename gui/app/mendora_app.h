@@ -62,5 +62,6 @@ QString VersionText(int major, int minor);
 QString ProgramVersionText();
 // The project's home page with the query that says where the visit came from.
 QString WebPageAddress();
-// The HTML manual beside the program: the program's path with ".html".
+// The HTML manual: the program's name with ".html", beside the program or installed (see
+// ProgramFilesFolder).
 QString HelpFilePath();

@@ -2,6 +2,7 @@
 
 #include "core/image.h"
 #include "gui/framework/cx_doc.h"
+#include "gui/framework/program_files.h"
 #include "view/paint_plan.h"
 #include "view/scroll_bar_layout.h"
 #include "view/zoom_steps.h"
@@ -16,7 +17,8 @@
 
 CxView::CxView(QWidget* parent)
     : QAbstractScrollArea(parent),
-      cursors_(ResourceModuleCursors(QCoreApplication::applicationDirPath())),
+      cursors_(ResourceModuleCursors(ProgramFilesFolder(QCoreApplication::applicationDirPath(),
+                                                        ResourceModuleFileName(kCodePageWestern)))),
       outline_(*viewport(), geometry_, [this](const QRect& client) { Repaint(client); }) {
     frameTimer_.setSingleShot(true);
     connect(&frameTimer_, &QTimer::timeout, this, [this] { SendRepaints(); });
