@@ -9,12 +9,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QUrl>
 
 #include <utility>
 #include <vector>
@@ -302,6 +306,50 @@ TEST_F(MainFrameTest, TheKeypadsSlashAndStarZoomFromAnyWidgetOfTheWindow) {
                       QStringLiteral("%1%").arg(static_cast<int>(after * 100)));
         }
     }
+}
+
+// The drag's events as Qt delivers them to the window, over the middle of the view; whether
+// the window took the drop.
+bool DropOn(CMainFrame& frame, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = frame.View().mapTo(&frame, frame.View().rect().center());
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(MainFrameTest, ADroppedFileOpensAfterAskingAboutUnsavedChangesAsOpenDoes) {
+    PictureFolder files;
+    const QString first = files.Picture(QStringLiteral("first.png"), 30, 20);
+    const QString second = files.Picture(QStringLiteral("second.png"), 50, 40);
+    EXPECT_FALSE(DropOn(frame_, {QUrl(QStringLiteral("https://mendora.org/a.png"))}));
+
+    ASSERT_TRUE(DropOn(frame_, {QUrl::fromLocalFile(first)}));
+    QTRY_COMPARE(document_.PathName(), first);
+    EXPECT_EQ(frame_.windowTitle(), QStringLiteral("Mendora - first.png"));
+    EXPECT_TRUE(Enabled(ID_FILE_SAVE_AS));
+    EXPECT_TRUE(dialogs_.questions.empty());
+
+    // With unsaved changes: Cancel keeps the picture, No lets the dropped one in. Of several
+    // dropped things the first local file counts.
+    PaintSquare(document_, 5, {255, 0, 0, 255});
+    dialogs_.answers = {UserDialogs::Answer::Cancel, UserDialogs::Answer::No};
+    const QList<QUrl> dropped{QUrl(QStringLiteral("https://mendora.org/a.png")),
+                              QUrl::fromLocalFile(second), QUrl::fromLocalFile(first)};
+    ASSERT_TRUE(DropOn(frame_, dropped));
+    QTRY_COMPARE(dialogs_.questions.size(), 1u);
+    EXPECT_EQ(document_.PathName(), first);
+    EXPECT_EQ(document_.ModificationCount(), 1);
+    ASSERT_TRUE(DropOn(frame_, dropped));
+    QTRY_COMPARE(document_.PathName(), second);
+    EXPECT_EQ(dialogs_.questions.size(), 2u);
+    EXPECT_EQ(document_.Picture().Width(), 50);
 }
 
 TEST_F(MainFrameTest, UndoFollowsTheHistoryAndItsKeysWork) {
