@@ -41,6 +41,15 @@ std::optional<ImageFormat> SaveFormatFromId(int formatId) {
     }
 }
 
+int FormatIdFromSaveFormat(ImageFormat format) {
+    for (int id = 1; id <= 8; ++id) {
+        if (SaveFormatFromId(id) == format) {
+            return id;
+        }
+    }
+    return -1;
+}
+
 SaveTarget ResolveSaveTarget(const std::string& path, int chosenFormatId) {
     if (const std::optional<ImageFormat> named = SaveFormatFromPath(path))
         return {path, *named};

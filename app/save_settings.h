@@ -14,6 +14,8 @@ SaveOptions SaveOptionsFromSettings(const COptions& options);
 // The save format that a format id of the open filter table stands for (saveFormat):
 // 1 BMP, 2 GIF, 3 JPEG, 4 PNG, 6 TIFF, 7 TGA, 8 PCX; nothing for the others.
 std::optional<ImageFormat> SaveFormatFromId(int formatId);
+// The format id of a save format: the inverse of SaveFormatFromId.
+int FormatIdFromSaveFormat(ImageFormat format);
 
 // Where and as what Save As writes. A name whose extension is a save format keeps it and
 // names the format; any other name gets the extension of the chosen row of the save dialog

@@ -5,6 +5,7 @@
 #include "gui/view/mendora_view.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <cstdio>
 
@@ -33,6 +34,9 @@ public:
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mendora"));
+    // Ties the windows to the installed desktop entry, whose icon the desktop then shows.
+    QApplication::setDesktopFileName(QStringLiteral("org.mendora.Mendora"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/mendora/logo.png")));
     QApplication::setStyle(QStringLiteral("Fusion"));
 
     UserDialogs dialogs;

@@ -48,6 +48,31 @@ void FillLine(const CxImage& image, int row, int planes, int bytesPerLine,
     }
 }
 
+// Other readers show a one-plane 1-bit PCX in black and white whatever its palette says, so
+// only a picture of exactly those two colours, in that order, is written that way.
+bool IsBlackAndWhite(const CxImage& image) {
+    const auto opaque = [&image](int index) {
+        const Rgba c = image.PaletteColor(index);
+        return Rgba{c.red, c.green, c.blue};
+    };
+    return image.PaletteSize() == 2 && opaque(0) == Rgba{0, 0, 0} &&
+           opaque(1) == Rgba{255, 255, 255};
+}
+
+// 1-bit pictures of other colours get 4 planes, which readers colour from the palette.
+int PlaneCount(const CxImage& image) {
+    switch (image.BitsPerPixel()) {
+    case 24:
+        return 3;
+    case 4:
+        return 4;
+    case 1:
+        return IsBlackAndWhite(image) ? 1 : 4;
+    default:
+        return 1;
+    }
+}
+
 } // namespace
 
 bool EncodePcx(const CxImage& image, std::vector<std::uint8_t>& file) {
@@ -55,7 +80,7 @@ bool EncodePcx(const CxImage& image, std::vector<std::uint8_t>& file) {
         return false;
     const int bits = image.BitsPerPixel();
     const int bitsPerPlane = bits >= 8 ? 8 : 1;
-    const int planes = bits == 24 ? 3 : bits == 4 ? 4 : 1;
+    const int planes = PlaneCount(image);
     const int bytesPerLine = ((image.Width() * bitsPerPlane + 7) / 8 + 1) / 2 * 2; // even
     if (bytesPerLine > 0xFFFF)
         return false;

@@ -7,6 +7,7 @@
 #include "gui/document/user_dialogs.h"
 #include "gui/frame/main_frame.h"
 #include "gui/framework/command_ids.h"
+#include "gui/framework/program_files.h"
 #include "gui/view/mendora_view.h"
 
 #include <QApplication>
@@ -34,8 +35,16 @@ QString WebPageAddress() {
     return QString::fromLatin1(kHomePage) + QStringLiteral("?source=Tessary");
 }
 
+QString PathFromArgument(const QString& argument) {
+    const QUrl url(argument);
+    return QFileInfo(url.isLocalFile() ? url.toLocalFile() : argument).absoluteFilePath();
+}
+
 QString HelpFilePath() {
-    return QCoreApplication::applicationFilePath() + QStringLiteral(".html");
+    const QString name =
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QStringLiteral(".html");
+    return ProgramFilesFolder(QCoreApplication::applicationDirPath(), name) + QLatin1Char('/') +
+           name;
 }
 
 CMendoraApp::CMendoraApp(UserDialogs& dialogs) : dialogs_(dialogs), options_(DocumentsFolder()) {}
@@ -65,9 +74,18 @@ bool CMendoraApp::InitInstance(const QStringList& arguments) {
     frame_->View().OnInitialUpdate();
     frame_->showMaximized();
 
+    // A file manager's "Open with" may pass several files: the first opens here, each further
+    // one in a Mendora of its own.
+    QStringList files;
+    for (const QString& argument : arguments.mid(1)) {
+        files.append(PathFromArgument(argument));
+    }
+    for (const QString& file : files.mid(1)) {
+        dialogs_.StartProcess(QCoreApplication::applicationFilePath(), {file});
+    }
     // The main window exists before the file opens, so its caption and image information
     // follow the file as for any other open.
-    if (arguments.size() > 1 && !document_->OnOpenDocument(arguments.at(1))) {
+    if (!files.isEmpty() && !document_->OnOpenDocument(files.first())) {
         return false;
     }
     frame_->UpdateCommandStates();

@@ -22,8 +22,9 @@ public:
     CMendoraApp(const CMendoraApp&) = delete;
     CMendoraApp& operator=(const CMendoraApp&) = delete;
 
-    // Start-up; `arguments` as the program got them. False when the program must end (the
-    // command line's file could not be opened; its message has been shown).
+    // Start-up; `arguments` as the program got them: the first file named opens here, each
+    // further one in a new Mendora process. False when the program must end (the first file
+    // could not be opened; its message has been shown).
     bool InitInstance(const QStringList& arguments);
     // Writes the recent-file list and the options kept between runs back to the INI file.
     void ExitInstance();
@@ -62,5 +63,9 @@ QString VersionText(int major, int minor);
 QString ProgramVersionText();
 // The project's home page with the query that says where the visit came from.
 QString WebPageAddress();
-// The HTML manual beside the program: the program's path with ".html".
+// A file named on the command line, as file managers pass it: a path, absolute or relative to
+// the working folder, or a file:// URL; as an absolute path.
+QString PathFromArgument(const QString& argument);
+// The HTML manual: the program's name with ".html", beside the program or installed (see
+// ProgramFilesFolder).
 QString HelpFilePath();

@@ -89,6 +89,13 @@ QString SuggestedSavePath(const QString& path) {
     return file.dir().filePath(file.completeBaseName());
 }
 
+// The file type the save dialog starts at: the suggested file's own when it can be written, so
+// that the dialog keeps its extension, else the one chosen last.
+int SuggestedSaveFormat(const QString& path, int chosenLast) {
+    const std::optional<ImageFormat> own = SaveFormatFromPath(path.toStdString());
+    return own ? FormatIdFromSaveFormat(*own) : chosenLast;
+}
+
 } // namespace
 
 CMendoraDoc::SaveResult CMendoraDoc::SaveDocumentAs(const QString& path) {
@@ -100,10 +107,12 @@ CMendoraDoc::SaveResult CMendoraDoc::SaveDocumentAs(const QString& path) {
     for (const std::string& filter : BuildNameFilters(false)) {
         request.filters.append(QString::fromStdString(filter));
     }
-    request.filterIndex = std::max(FilterIndexFromFormat(options_.saveFormat, false), 0);
+    const QString suggested = path.isEmpty() ? pathName_ : path;
+    request.filterIndex = std::max(
+        FilterIndexFromFormat(SuggestedSaveFormat(suggested, options_.saveFormat), false), 0);
     request.defaultSuffix =
         QString::fromStdString(DefaultExtension(FormatFromFilterIndex(request.filterIndex, false)));
-    request.folder = SuggestedSavePath(path.isEmpty() ? pathName_ : path);
+    request.folder = SuggestedSavePath(suggested);
     const std::optional<FileDialogChoice> choice = dialogs_.ChooseFileToSave(request);
     if (!choice) {
         return SaveResult::NotSaved;

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QRegularExpression>
 
 UserDialogs::Answer UserDialogs::AskYesNoCancel(const QString& text) {
@@ -64,4 +65,8 @@ bool UserDialogs::OpenUrl(const QUrl& url) {
 
 void UserDialogs::ShowDialog(QDialog& dialog) {
     dialog.exec();
+}
+
+bool UserDialogs::StartProcess(const QString& program, const QStringList& arguments) {
+    return QProcess::startDetached(program, arguments);
 }

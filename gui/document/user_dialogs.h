@@ -47,6 +47,9 @@ public:
     virtual bool OpenUrl(const QUrl& url);
     // Shows a modal dialog; its result() tells how it was closed.
     virtual void ShowDialog(QDialog& dialog);
+    // Starts `program` as a process of its own, which outlives this one; false when it could
+    // not be started.
+    virtual bool StartProcess(const QString& program, const QStringList& arguments);
 
 private:
     QWidget* parent_ = nullptr;

@@ -15,16 +15,22 @@
 
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QUrl>
 
 CMainFrame::CMainFrame(CMendoraDoc& document, COptions& options, QWidget* parent)
     : QMainWindow(parent), document_(document), options_(options),
       commands_(*this, [this] { UpdateCommandStates(); }) {
     setWindowTitle(document_.ApplicationTitle());
+    setAcceptDrops(true);
     view_ = new CMendoraView(options_, this);
     setCentralWidget(view_);
     document_.AddView(view_);
@@ -255,6 +261,57 @@ void CMainFrame::SetToolInput(ToolInput* input) {
 
 void CMainFrame::EndToolWork() {
     toolsPanelDlg_->EndToolWork();
+}
+
+// Under X11 Qt matches shortcuts without the keypad modifier, so the keypad's / and * reach
+// here unmatched, whichever widget of the window had them first.
+void CMainFrame::keyPressEvent(QKeyEvent* event) {
+    const int id = !(event->modifiers() & Qt::KeypadModifier) ? 0
+                   : event->key() == Qt::Key_Slash            ? ID_ACTUAL_SIZE
+                   : event->key() == Qt::Key_Asterisk         ? ID_FIT_IMAGE
+                                                              : 0;
+    if (id == 0) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    Action(id)->trigger();
+}
+
+namespace {
+
+// The first local file among the dropped ones; empty when there is none.
+QString DroppedFile(const QMimeData& data) {
+    for (const QUrl& url : data.urls()) {
+        if (url.isLocalFile()) {
+            return url.toLocalFile();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFile(*event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const QString path = DroppedFile(*event->mimeData());
+    if (path.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    // Once the drop is over, so that the question about unsaved changes does not keep the
+    // program the file came from waiting.
+    QMetaObject::invokeMethod(
+        this,
+        [this, path] {
+            document_.OnOpenDocument(path);
+            UpdateCommandStates();
+        },
+        Qt::QueuedConnection);
 }
 
 QMenu* CMainFrame::createPopupMenu() {

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -84,7 +85,13 @@ CToolsPanelDlg::CToolsPanelDlg(RetouchDocument& document, CMendoraView& view, CO
         page->hide();
         pages->addWidget(page);
     }
-    layout->addWidget(pageFrame_, 1);
+    // On a low screen the page scrolls rather than cutting its instructions short.
+    auto* pageScroll = new QScrollArea(this);
+    pageScroll->setFrameShape(QFrame::NoFrame);
+    pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pageScroll->setWidgetResizable(true);
+    pageScroll->setWidget(pageFrame_);
+    layout->addWidget(pageScroll, 1);
     UpdateToolCaption();
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/image.h"
 #include "gui/framework/cx_doc.h"
+#include "gui/framework/program_files.h"
+#include "gui/view/device_pixels.h"
 #include "view/paint_plan.h"
 #include "view/scroll_bar_layout.h"
 #include "view/zoom_steps.h"
@@ -13,11 +15,13 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 CxView::CxView(QWidget* parent)
     : QAbstractScrollArea(parent),
-      cursors_(ResourceModuleCursors(QCoreApplication::applicationDirPath())),
-      outline_(*viewport(), geometry_, [this](const QRect& client) { Repaint(client); }) {
+      cursors_(ResourceModuleCursors(ProgramFilesFolder(QCoreApplication::applicationDirPath(),
+                                                        ResourceModuleFileName(kCodePageWestern)))),
+      outline_(geometry_, [this](const QRect& client) { Repaint(client); }) {
     frameTimer_.setSingleShot(true);
     connect(&frameTimer_, &QTimer::timeout, this, [this] { SendRepaints(); });
     setFrameShape(QFrame::NoFrame);
@@ -213,7 +217,7 @@ void CxView::RepaintImageRect(const Rect& image) {
 // frame. The first after a pause goes at once.
 void CxView::Repaint(const QRect& client) {
     if (!outlineMode_) {
-        viewport()->update(client);
+        viewport()->update(ToLogicalRect(client, DeviceRatio()));
         return;
     }
     pendingRepaint_ += client;
@@ -234,7 +238,7 @@ void CxView::Repaint(const QRect& client) {
 void CxView::SendRepaints() {
     frameTimer_.stop();
     if (!pendingRepaint_.isEmpty()) {
-        viewport()->update(pendingRepaint_);
+        viewport()->update(ToLogicalRegion(pendingRepaint_, DeviceRatio()));
         pendingRepaint_ = QRegion();
     }
 }
@@ -280,14 +284,20 @@ void CxView::scrollContentsBy(int dx, int dy) {
     ScrollClientArea(old);
 }
 
+double CxView::DeviceRatio() const {
+    return viewport()->devicePixelRatio();
+}
+
 int CxView::ScrollBarThickness() const {
-    return horizontalScrollBar()->sizeHint().height();
+    return static_cast<int>(
+        std::lround(horizontalScrollBar()->sizeHint().height() * DeviceRatio()));
 }
 
 // The client area is the view's area less the bars now shown, whether or not Qt has laid
 // them out yet.
 void CxView::SyncClientSize() {
-    const QSize full = contentsRect().size();
+    const QSize full =
+        ToDeviceRect(QRect(QPoint(0, 0), contentsRect().size()), DeviceRatio()).size();
     const int thickness = ScrollBarThickness();
     geometry_.SetClientSize(full.width() - (verticalBarShown_ ? thickness : 0),
                             full.height() - (horizontalBarShown_ ? thickness : 0));
@@ -341,6 +351,11 @@ void CxView::SetBarPositions() {
 void CxView::ScrollClientArea(Point oldScroll) {
     const int dx = oldScroll.x - geometry_.Scroll().x;
     const int dy = oldScroll.y - geometry_.Scroll().y;
+    // Qt moves pixels by whole logical pixels only.
+    if (DeviceRatio() != 1.0) {
+        RepaintAll();
+        return;
+    }
     viewport()->scroll(dx, dy);
     pendingRepaint_.translate(dx, dy);
     outline_.Scrolled(dx, dy);

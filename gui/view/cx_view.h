@@ -120,7 +120,8 @@ public:
 protected:
     // Shows the document's new picture (none: null), as the document's update asks.
     virtual void ShowNewPicture(CxImage* picture);
-    // Paints `invalid` (client coordinates) of the viewport.
+    // Paints `invalid` (client coordinates) of the viewport. Client coordinates are the
+    // viewport's device pixels (see device_pixels.h).
     virtual void OnDraw(QPainter& painter, const QRegion& invalid);
     // Called after the picture is drawn into `drawn` (client coordinates).
     virtual void DrawOverlay(QPainter& painter, const QRect& drawn, double zoom) {
@@ -154,6 +155,8 @@ protected:
 
 private:
     // Geometry and scroll bars (cx_view.cpp).
+    double DeviceRatio() const;
+    // In device pixels, as the client area.
     int ScrollBarThickness() const;
     void SyncClientSize();
     void ApplyScrollBars();

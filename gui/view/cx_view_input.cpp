@@ -1,6 +1,7 @@
 #include "gui/view/cx_view.h"
 
 #include "core/image.h"
+#include "gui/view/device_pixels.h"
 #include "view/pixel_text.h"
 
 #include <QCursor>
@@ -43,7 +44,8 @@ private:
 };
 
 QPoint CxView::PointerClientPosition() const {
-    return viewport()->mapFromGlobal(eventPointer_ ? *eventPointer_ : QCursor::pos());
+    const QPointF screen = eventPointer_ ? *eventPointer_ : QCursor::pos();
+    return ToDevicePixel(viewport()->mapFromGlobal(screen), DeviceRatio());
 }
 
 void CxView::SetHandMode(bool on) {
@@ -150,10 +152,10 @@ void CxView::TrackOutline() {
     }
 }
 
-// The pointer in screen coordinates, at the centre of the image pixel under it when zoomed in.
+// The pointer in client coordinates, at the centre of the image pixel under it when zoomed in.
 QPoint CxView::SnappedPointer() const {
     const Point snapped = geometry_.SnapToPixelCenter(ToPoint(PointerClientPosition()));
-    return viewport()->mapToGlobal(QPoint(snapped.x, snapped.y));
+    return QPoint(snapped.x, snapped.y);
 }
 
 bool CxView::WithinActivationGuard() const {
@@ -209,11 +211,11 @@ std::string CxView::InfoText() const {
 void CxView::mouseMoveEvent(QMouseEvent* event) {
     const PointerSnapshot pointer(*this);
     KeepEventState(*event);
-    const QPoint p = event->position().toPoint();
     // Without a capture, moves outside the window are not the view's.
-    if (!captured_ && !viewport()->rect().contains(p)) {
+    if (!captured_ && !viewport()->rect().contains(event->position().toPoint())) {
         return;
     }
+    const QPoint p = ToDevicePixel(event->position(), DeviceRatio());
     if (!captured_) {
         TrackCursor();
     }
@@ -242,7 +244,7 @@ void CxView::mousePressEvent(QMouseEvent* event) {
     if (!outlineMode_ && WithinActivationGuard()) {
         return;
     }
-    const QPoint p = event->position().toPoint();
+    const QPoint p = ToDevicePixel(event->position(), DeviceRatio());
     if (handMode_ && hand_.Press(ToPoint(p), IsPointerOverImage(), ImageFits())) {
         ApplyCursor();
         captured_ = true;
@@ -261,7 +263,7 @@ void CxView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !HasImage()) {
         return;
     }
-    const QPoint p = event->position().toPoint();
+    const QPoint p = ToDevicePixel(event->position(), DeviceRatio());
     if (handMode_ && hand_.IsDragging()) {
         hand_.Release(IsPointerOverImage(), ImageFits());
         ApplyCursor();

@@ -1,6 +1,7 @@
 #include "gui/view/cx_view.h"
 
 #include "core/image.h"
+#include "gui/view/device_pixels.h"
 #include "gui/view/picture_image.h"
 #include "view/paint_plan.h"
 
@@ -18,12 +19,15 @@ QRect ToQRect(Rect r) {
 void CxView::paintEvent(QPaintEvent* event) {
     sinceLastPaint_.restart();
     QPainter painter(viewport());
-    OnDraw(painter, event->region());
+    // Painted in device pixels: at zoom 1 a picture pixel is a pixel of the screen.
+    const double ratio = DeviceRatio();
+    painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
+    OnDraw(painter, ToDeviceRegion(event->region(), ratio));
 }
 
 void CxView::OnDraw(QPainter& painter, const QRegion& invalid) {
     if (!HasImage()) {
-        painter.fillRect(viewport()->rect(), background_);
+        painter.fillRect(ToDeviceRect(viewport()->rect(), DeviceRatio()), background_);
         return;
     }
     // Shares the container's rows; nothing is copied or kept between paints.

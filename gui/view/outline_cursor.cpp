@@ -4,7 +4,6 @@
 #include "view/view_geometry.h"
 
 #include <QPainter>
-#include <QWidget>
 
 namespace {
 
@@ -45,13 +44,13 @@ void OutlineCursor::Shrink() {
     }
 }
 
-void OutlineCursor::ShowAt(QPoint screen) {
-    if (shown_ && screen == screenPoint_) {
+void OutlineCursor::ShowAt(QPoint client) {
+    if (shown_ && client == centre_) {
         return;
     }
     Invalidate();
     shown_ = true;
-    screenPoint_ = screen;
+    centre_ = client;
     Invalidate();
 }
 
@@ -71,9 +70,8 @@ void OutlineCursor::Draw(QPainter& painter) const {
     if (!shown_) {
         return;
     }
-    const QPoint centre = viewport_.mapFromGlobal(screenPoint_);
     const ToolOutlineShape shape =
-        ComputeToolOutline({centre.x(), centre.y()}, size_, geometry_.Zoom());
+        ComputeToolOutline({centre_.x(), centre_.y()}, size_, geometry_.Zoom());
     painter.save();
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -93,8 +91,8 @@ void OutlineCursor::Draw(QPainter& painter) const {
 }
 
 QRect OutlineCursor::Bounds() const {
-    const QPoint centre = viewport_.mapFromGlobal(screenPoint_);
-    return ToQRect(ComputeToolOutline({centre.x(), centre.y()}, size_, geometry_.Zoom()).Bounds());
+    return ToQRect(
+        ComputeToolOutline({centre_.x(), centre_.y()}, size_, geometry_.Zoom()).Bounds());
 }
 
 void OutlineCursor::Invalidate() const {

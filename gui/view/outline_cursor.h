@@ -6,20 +6,18 @@
 #include <functional>
 
 class QPainter;
-class QWidget;
 class ViewGeometry;
 
 // The tool outline the view draws in place of the cursor over the picture (its shape is
 // view/tool_outline.h): its size in picture pixels, odd, within the tool's range and
-// unchanged while locked; and where it is shown, in screen coordinates so that it stays under
-// the pointer when the picture scrolls. Drawn in exclusive-or: every change repaints where it
-// was and where it is now, so that no trace is left.
+// unchanged while locked; and where it is shown, in client coordinates (device pixels of the
+// viewport, which stay under the pointer when the picture scrolls). Drawn in exclusive-or: every
+// change repaints where it was and where it is now, so that no trace is left.
 class OutlineCursor {
 public:
-    // `repaint` asks for a repaint of a rectangle of the viewport.
-    OutlineCursor(QWidget& viewport, const ViewGeometry& geometry,
-                  std::function<void(const QRect&)> repaint)
-        : viewport_(viewport), geometry_(geometry), repaint_(std::move(repaint)) {}
+    // `repaint` asks for a repaint of a client rectangle.
+    OutlineCursor(const ViewGeometry& geometry, std::function<void(const QRect&)> repaint)
+        : geometry_(geometry), repaint_(std::move(repaint)) {}
 
     int Size() const { return size_; }
     // Ignored while locked, out of range or even.
@@ -30,8 +28,8 @@ public:
     void Lock(bool on) { locked_ = on; }
 
     bool IsShown() const { return shown_; }
-    // Shows it at `screen`, or moves it there.
-    void ShowAt(QPoint screen);
+    // Shows it centred at `client`, or moves it there.
+    void ShowAt(QPoint client);
     void Hide();
     // The viewport's pixels moved by (dx, dy): the outline's copy among them is repainted.
     void Scrolled(int dx, int dy);
@@ -42,11 +40,10 @@ private:
     QRect Bounds() const;
     void Invalidate() const;
 
-    QWidget& viewport_;
     const ViewGeometry& geometry_;
     std::function<void(const QRect&)> repaint_;
     bool shown_ = false;
-    QPoint screenPoint_;
+    QPoint centre_;
     int size_ = 25;
     int minimum_ = 3;
     int maximum_ = 51;

@@ -52,8 +52,13 @@ TEST(SaveSettings, FormatIdsOfTheSecondList) {
         {4, ImageFormat::Png}, {6, ImageFormat::Tiff}, {7, ImageFormat::Tga},
         {8, ImageFormat::Pcx}, {-1, std::nullopt},     {5, std::nullopt},
         {10, std::nullopt}};
-    for (const auto& [id, format] : kIds)
+    for (const auto& [id, format] : kIds) {
         EXPECT_EQ(SaveFormatFromId(id), format) << id;
+        if (format) {
+            EXPECT_EQ(FormatIdFromSaveFormat(*format), id);
+        }
+    }
+    EXPECT_EQ(FormatIdFromSaveFormat(ImageFormat::Ico), -1);
 }
 
 TEST(SaveSettings, TheNameOrTheChosenRowGivesTheFormat) {

@@ -49,8 +49,8 @@ struct Case {
     bool resolution;  // the format states one
 };
 
-// 1-bit PCX is left out: ImageMagick reads a set bit as black, against the format's own
-// palette and other readers.
+// A black-and-white 1-bit PCX is left out: ImageMagick reads a set bit as black, against the
+// format's own palette and other readers. A 1-bit one in colours must read in its colours.
 const Case kCases[] = {
     {"bmp 1", ImageFormat::Bmp, 1, false, {}, 0, true},
     {"bmp 4", ImageFormat::Bmp, 4, false, {}, 0, true},
@@ -78,6 +78,7 @@ const Case kCases[] = {
     {"tga 8", ImageFormat::Tga, 8, false, {}, 0, false},
     {"tga 24", ImageFormat::Tga, 24, false, {}, 0, false},
     {"tga 24 alpha", ImageFormat::Tga, 24, true, {}, 0, false},
+    {"pcx 1", ImageFormat::Pcx, 1, false, {}, 0, true},
     {"pcx 4", ImageFormat::Pcx, 4, false, {}, 0, true},
     {"pcx 8", ImageFormat::Pcx, 8, false, {}, 0, true},
     {"pcx 24", ImageFormat::Pcx, 24, false, {}, 0, true},

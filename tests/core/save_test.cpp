@@ -47,7 +47,10 @@ TEST(SaveImageFile, EveryLosslessFormatKeepsEveryDepthPixelForPixel) {
                 const CxImage back = SavedAndLoaded(image, c.format, options);
                 ASSERT_EQ(back.Width(), width) << c.name;
                 ASSERT_EQ(back.Height(), 5) << c.name;
-                const int expectedBits = bits < 8 && !c.keepsSmallDepths ? 8 : bits;
+                // A 1-bit PCX in colours is written with the planes of a 4-bit one.
+                const int expectedBits = bits < 8 && !c.keepsSmallDepths             ? 8
+                                         : c.format == ImageFormat::Pcx && bits == 1 ? 4
+                                                                                     : bits;
                 EXPECT_EQ(back.BitsPerPixel(), expectedBits) << c.name << " " << bits;
                 EXPECT_EQ(back.DpiX(), c.keepsResolution ? 300 : 96) << c.name;
                 for (int y = 0; y < 5; ++y)
@@ -352,6 +355,35 @@ TEST(SaveOptions, GifCompressionsCopeWithOnePixelAndOneLongRun) {
                 ASSERT_EQ(std::memcmp(back.RowPointer(y), image->RowPointer(y), image->Width()), 0)
                     << static_cast<int>(compression) << " row " << y;
         }
+    }
+}
+
+TEST(SaveImageFile, OnlyABlackAndWhitePcxStaysOnePlaneOfOneBit) {
+    const struct {
+        Rgba dark, light;
+        int planes;
+    } kCases[] = {
+        {{0, 0, 0}, {255, 255, 255}, 1},
+        {{255, 255, 255}, {0, 0, 0}, 4}, // the other way round
+        {{200, 0, 0}, {0, 0, 180}, 4},
+        {{0, 0, 0}, {254, 255, 255}, 4},
+    };
+    for (const auto& c : kCases) {
+        CxImage image;
+        ASSERT_TRUE(image.Create(9, 3, 1));
+        image.SetPaletteColor(0, c.dark);
+        image.SetPaletteColor(1, c.light);
+        for (int x = 0; x < 9; x += 2)
+            image.RowPointer(1)[x] = 1;
+        std::vector<std::uint8_t> file;
+        std::string error;
+        ASSERT_TRUE(EncodeImage(image, ImageFormat::Pcx, {}, file, error)) << error;
+        EXPECT_EQ(file[3], 1);         // bits per plane
+        EXPECT_EQ(file[65], c.planes); // planes
+        const CxImage back = SavedAndLoaded(image, ImageFormat::Pcx, {});
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 9; ++x)
+                ASSERT_EQ(back.PixelColor(x, y), image.PixelColor(x, y)) << x << "," << y;
     }
 }
 

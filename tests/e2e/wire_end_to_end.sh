@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Uses Mendora as a person would, on a virtual screen: opens a photograph with a dark wire
-# drawn across it, chooses the Wire tool with W, drags along the wire, takes it back with
-# Ctrl+Z, drags along its first half and Shift+clicks its end to go on straight, saves with
-# Ctrl+S through the real dialogs, quits from the File menu and checks the saved file: the
-# wire is gone and nothing outside the stroke changed.
+# drawn across it, zooms in with the keypad's + and back with its / (actual size) and * (fit),
+# real key presses which Qt's shortcuts do not take under X11, chooses the Wire tool with W,
+# drags along the wire, takes it back with Ctrl+Z, drags along its first half and
+# Shift+clicks its end to go on straight, saves with Ctrl+S through the real dialogs, quits
+# from the File menu and checks the saved file: the wire is gone and nothing outside the stroke
+# changed.
 #   wire_end_to_end.sh MENDORA E2E_PICTURES [SCREENSHOT]
 # SCREENSHOT, when given, receives the screen after the stroke (the README's picture).
 # E2E_KEEP=1 keeps the work folder (screenshots, Mendora's output) for a look after a failure.
@@ -17,6 +19,16 @@ wire=(100 45 545 105)
 "$pictures" draw-wire "$fixtures/rocket.png" "$work/wired.png" "${wire[@]}"
 start_mendora wired.png
 place_picture wired.png
+changed() { ! shows wired.png; }
+
+# After the keypad's + has zoomed in, its / (actual size) and * (fit, which does not enlarge
+# this picture in this window) each show the picture at zoom 1 again.
+for key in KP_Divide KP_Multiply; do
+  xdotool key KP_Add
+  wait_for changed || fail "the keypad's + did not zoom in"
+  xdotool key "$key"
+  wait_for shows wired.png || fail "$key did not show the picture at zoom 1"
+done
 
 # Screen positions of the stroke: along the wire, a little inside its ends.
 stroke=(110 46 535 104)
@@ -40,7 +52,6 @@ segment() {
   xdotool keydown shift click 1 keyup shift
   pointer_away
 }
-changed() { ! shows wired.png; }
 
 xdotool key w
 drag "${stroke[2]}"

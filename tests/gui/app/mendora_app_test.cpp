@@ -8,9 +8,12 @@
 #include "gui/view/mendora_view.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QUrl>
 
 #include <memory>
 
@@ -70,6 +73,36 @@ TEST_F(MendoraAppTest, TheCommandLinePictureOpensWithCaptionAndInformation) {
         << frame->PaneText(101).toStdString();
     EXPECT_TRUE(frame->View().HasImage());
     EXPECT_TRUE(frame->Action(ID_FILE_CLOSE)->isEnabled());
+}
+
+TEST_F(MendoraAppTest, CommandLineFilesArePathsRelativeOrAbsoluteOrFileUrls) {
+    const QString path = files_.Picture(QStringLiteral("my picture.png"), 8, 6);
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QFileInfo(path).path()));
+    const QString kArguments[] = {
+        path, QStringLiteral("my picture.png"), QStringLiteral("./sub/../my picture.png"),
+        QUrl::fromLocalFile(path).toString(), // "file:///.../my%20picture.png"
+    };
+    for (const QString& argument : kArguments) {
+        EXPECT_EQ(PathFromArgument(argument), path) << argument.toStdString();
+    }
+    ASSERT_TRUE(Start({QStringLiteral("my picture.png")}));
+    EXPECT_EQ(app_->Document()->PathName(), path);
+    QDir::setCurrent(working);
+}
+
+TEST_F(MendoraAppTest, FurtherCommandLineFilesOpenInProcessesOfTheirOwn) {
+    const QString first = files_.Picture(QStringLiteral("first.png"), 8, 6);
+    const QString second = files_.Picture(QStringLiteral("second.png"), 8, 6);
+    const QString third =
+        files_.Path(QStringLiteral("third.png")); // missing: its own process says so
+    ASSERT_TRUE(Start({first, QUrl::fromLocalFile(second).toString(), third}));
+    EXPECT_EQ(app_->MainFrame()->windowTitle(), QStringLiteral("Mendora - first.png"));
+    const QString program = QCoreApplication::applicationFilePath();
+    ASSERT_EQ(dialogs_.processes.size(), 2u);
+    EXPECT_EQ(dialogs_.processes[0], (QStringList{program, second}));
+    EXPECT_EQ(dialogs_.processes[1], (QStringList{program, third}));
+    EXPECT_TRUE(dialogs_.messages.empty());
 }
 
 TEST_F(MendoraAppTest, ACommandLineFileThatCannotBeOpenedEndsTheStart) {

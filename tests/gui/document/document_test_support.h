@@ -71,6 +71,11 @@ public:
         }
     }
 
+    bool StartProcess(const QString& program, const QStringList& arguments) override {
+        processes.push_back(QStringList{program} + arguments);
+        return true;
+    }
+
     std::deque<Answer> answers;
     std::vector<QString> questions;
     std::vector<QString> messages;
@@ -79,6 +84,8 @@ public:
     std::optional<FileDialogChoice> saveChoice;
     std::vector<FileDialogRequest> saveRequests;
     std::vector<QUrl> urls;
+    // Each started process: the program, then its arguments.
+    std::vector<QStringList> processes;
     std::function<void(QDialog&)> answerDialog;
     std::vector<QString> shownCaptions;
     // Valid only while the call that showed them runs.

@@ -74,27 +74,44 @@ protected:
     QString original_;
 };
 
-TEST_F(SaveAsTest, TheDialogOffersTheSecondListAtTheFormatChosenLast) {
-    options_.saveFormat = 6; // TIF, the sixth row
+TEST_F(SaveAsTest, TheDialogOffersTheSecondListAtThePicturesOwnFormat) {
+    options_.saveFormat = 6; // TIF, chosen last
     EXPECT_EQ(document_.SaveDocumentAs(QString()), CMendoraDoc::SaveResult::NotSaved); // cancelled
     ASSERT_EQ(dialogs_.saveRequests.size(), 1u);
     const FileDialogRequest& request = dialogs_.saveRequests[0];
     EXPECT_EQ(request.filters.size(), 8);
     EXPECT_EQ(request.filters[0], QStringLiteral("Supported files (*.bmp *.gif *.jpg *.jpeg "
                                                  "*.png *.tif *.tiff *.tga *.pcx *.wmf *.emf)"));
-    EXPECT_EQ(request.filterIndex, 5);
-    EXPECT_EQ(request.defaultSuffix, QStringLiteral("tif"));
+    EXPECT_EQ(request.filterIndex, 4); // PNG, as the opened file
+    EXPECT_EQ(request.defaultSuffix, QStringLiteral("png"));
     EXPECT_EQ(request.folder, original_); // the picture's own file is suggested
     EXPECT_EQ(options_.saveFormat, 6);
     EXPECT_TRUE(dialogs_.shownDialogs.empty());
+}
 
-    // A file whose type cannot be written is suggested without its extension; a format id
-    // outside the list means the first row.
-    options_.saveFormat = 99;
-    document_.SaveDocumentAs(files_.Path(QStringLiteral("drawing.wmf")));
-    EXPECT_EQ(dialogs_.saveRequests.back().folder, files_.Path(QStringLiteral("drawing")));
-    EXPECT_EQ(dialogs_.saveRequests.back().filterIndex, 0);
-    EXPECT_EQ(dialogs_.saveRequests.back().defaultSuffix, QStringLiteral("bmp"));
+TEST_F(SaveAsTest, AFileOfAnotherTypeGetsTheFormatChosenLast) {
+    const struct {
+        const char* path;
+        int storedFormat;
+        const char* suggested;
+        int filterIndex;
+        const char* suffix;
+    } kCases[] = {
+        {"photo.tiff", 1, "photo.tiff", 5, "tif"}, // a writable type wins over the stored one
+        {"drawing.wmf", 6, "drawing", 5, "tif"},   // unwritable: its extension goes
+        {"drawing.wmf", 99, "drawing", 0, "bmp"},  // an id outside the list: the first row
+        {"shot.JPEG", 8, "shot.JPEG", 3, "jpg"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.path);
+        options_.saveFormat = c.storedFormat;
+        document_.SaveDocumentAs(files_.Path(QString::fromLatin1(c.path)));
+        const FileDialogRequest& request = dialogs_.saveRequests.back();
+        EXPECT_EQ(request.folder, files_.Path(QString::fromLatin1(c.suggested)));
+        EXPECT_EQ(request.filterIndex, c.filterIndex);
+        EXPECT_EQ(request.defaultSuffix, QString::fromLatin1(c.suffix));
+        EXPECT_EQ(options_.saveFormat, c.storedFormat); // cancelled: the choice is kept
+    }
 }
 
 TEST_F(SaveAsTest, WritesTheChosenFormatWithTheChosenOptions) {

@@ -5,18 +5,23 @@
 #include "gui/frame/main_frame.h"
 #include "gui/framework/command_ids.h"
 #include "gui/framework/tool_input.h"
+#include "gui/tools/tools_panel.h"
 #include "gui/view/mendora_view.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QUrl>
 
 #include <utility>
 #include <vector>
@@ -269,6 +274,85 @@ TEST_F(MainFrameTest, ZoomCommandsReachTheView) {
     EXPECT_LT(frame_.View().GetZoom(), 1.0);
     EXPECT_EQ(frame_.PaneText(102),
               QStringLiteral("%1%").arg(static_cast<int>(frame_.View().GetZoom() * 100)));
+}
+
+// Under X11 Qt's shortcuts never take the keypad's / and *: with the shortcuts taken away, as
+// there, the keys still zoom from any widget of the window.
+TEST_F(MainFrameTest, TheKeypadsSlashAndStarZoomFromAnyWidgetOfTheWindow) {
+    OpenPicture(2000, 1500);
+    Trigger(ID_FIT_IMAGE);
+    const double fitted = frame_.View().GetZoom();
+    ASSERT_LT(fitted, 1.0);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        double zoom; // 0: unchanged
+    } kCases[] = {
+        {Qt::Key_Slash, Qt::KeypadModifier, 1.0},
+        {Qt::Key_Asterisk, Qt::KeypadModifier, fitted},
+        {Qt::Key_Slash, Qt::NoModifier, 0}, // the main keyboard's / and * are no commands
+        {Qt::Key_Asterisk, Qt::NoModifier, 0},
+    };
+    for (int id : {ID_ACTUAL_SIZE, ID_FIT_IMAGE}) {
+        frame_.Action(id)->setShortcuts({});
+    }
+    for (QWidget* target :
+         {frame_.View().viewport(), static_cast<QWidget*>(&frame_.ToolsPanelDialog())}) {
+        for (const auto& c : kCases) {
+            Trigger(ID_ZOOM_IN);
+            const double before = frame_.View().GetZoom();
+            QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+            QApplication::sendEvent(target, &press);
+            const double after = frame_.View().GetZoom();
+            EXPECT_EQ(after, c.zoom == 0 ? before : c.zoom) << c.key << " " << c.modifiers.toInt();
+            EXPECT_EQ(frame_.PaneText(102),
+                      QStringLiteral("%1%").arg(static_cast<int>(after * 100)));
+        }
+    }
+}
+
+// The drag's events as Qt delivers them to the window, over the middle of the view; whether
+// the window took the drop.
+bool DropOn(CMainFrame& frame, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = frame.View().mapTo(&frame, frame.View().rect().center());
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(MainFrameTest, ADroppedFileOpensAfterAskingAboutUnsavedChangesAsOpenDoes) {
+    PictureFolder files;
+    const QString first = files.Picture(QStringLiteral("first.png"), 30, 20);
+    const QString second = files.Picture(QStringLiteral("second.png"), 50, 40);
+    EXPECT_FALSE(DropOn(frame_, {QUrl(QStringLiteral("https://mendora.org/a.png"))}));
+
+    ASSERT_TRUE(DropOn(frame_, {QUrl::fromLocalFile(first)}));
+    QTRY_COMPARE(document_.PathName(), first);
+    EXPECT_EQ(frame_.windowTitle(), QStringLiteral("Mendora - first.png"));
+    EXPECT_TRUE(Enabled(ID_FILE_SAVE_AS));
+    EXPECT_TRUE(dialogs_.questions.empty());
+
+    // With unsaved changes: Cancel keeps the picture, No lets the dropped one in. Of several
+    // dropped things the first local file counts.
+    PaintSquare(document_, 5, {255, 0, 0, 255});
+    dialogs_.answers = {UserDialogs::Answer::Cancel, UserDialogs::Answer::No};
+    const QList<QUrl> dropped{QUrl(QStringLiteral("https://mendora.org/a.png")),
+                              QUrl::fromLocalFile(second), QUrl::fromLocalFile(first)};
+    ASSERT_TRUE(DropOn(frame_, dropped));
+    QTRY_COMPARE(dialogs_.questions.size(), 1u);
+    EXPECT_EQ(document_.PathName(), first);
+    EXPECT_EQ(document_.ModificationCount(), 1);
+    ASSERT_TRUE(DropOn(frame_, dropped));
+    QTRY_COMPARE(document_.PathName(), second);
+    EXPECT_EQ(dialogs_.questions.size(), 2u);
+    EXPECT_EQ(document_.Picture().Width(), 50);
 }
 
 TEST_F(MainFrameTest, UndoFollowsTheHistoryAndItsKeysWork) {

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QMenu>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include <functional>
@@ -202,20 +203,32 @@ TEST_F(ToolsPanelTest, EachPageKeepsItsSizeAcrossToolChanges) {
     EXPECT_EQ(View().GetOutlineSize(), 31);
 }
 
-// Each page's column fits the panel of a window of the test's size: its last text is shown
-// whole, every line of it above the frame's bottom.
-TEST_F(ToolsPanelTest, EachPagesTextShowsWhole) {
+// At any window height each page's texts are laid out whole, and the page scrolls to show
+// every line of its last one inside the panel.
+TEST_F(ToolsPanelTest, EachPagesTextShowsWholeAtAnyWindowHeight) {
     Open(WirePicture(40, 30, 20));
-    for (const Qt::Key key : {Qt::Key_W, Qt::Key_S}) {
-        Key(key);
-        QApplication::processEvents();
-        QWidget* page = key == Qt::Key_W ? static_cast<QWidget*>(&WirePage()) : &StampPage();
-        const QList<QLabel*> labels = page->findChildren<QLabel*>();
-        ASSERT_FALSE(labels.empty());
-        const QLabel* text = labels.back();
-        EXPECT_GE(text->height(), text->heightForWidth(text->width())) << key;
-        const QRect inFrame(text->mapTo(&Panel().PageFrame(), QPoint(0, 0)), text->size());
-        EXPECT_TRUE(Panel().PageFrame().contentsRect().contains(inFrame)) << key;
+    // The frame sits in the scroll area's viewport.
+    auto* pageScroll =
+        qobject_cast<QScrollArea*>(Panel().PageFrame().parentWidget()->parentWidget());
+    ASSERT_NE(pageScroll, nullptr);
+    for (const int windowHeight : {700, 400}) {
+        frame_.resize(900, windowHeight);
+        for (const Qt::Key key : {Qt::Key_W, Qt::Key_S}) {
+            Key(key);
+            QApplication::processEvents();
+            QWidget* page = key == Qt::Key_W ? static_cast<QWidget*>(&WirePage()) : &StampPage();
+            const QList<QLabel*> labels = page->findChildren<QLabel*>();
+            ASSERT_FALSE(labels.empty());
+            QLabel* text = labels.back();
+            EXPECT_GE(text->height(), text->heightForWidth(text->width()))
+                << windowHeight << " " << key;
+            const QRect inFrame(text->mapTo(&Panel().PageFrame(), QPoint(0, 0)), text->size());
+            EXPECT_TRUE(Panel().PageFrame().contentsRect().contains(inFrame)) << key;
+            pageScroll->ensureWidgetVisible(text, 0, 0);
+            const QRect shown(text->mapTo(pageScroll->viewport(), QPoint(0, 0)), text->size());
+            EXPECT_TRUE(pageScroll->viewport()->rect().contains(shown))
+                << windowHeight << " " << key;
+        }
     }
 }
 

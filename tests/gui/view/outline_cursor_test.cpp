@@ -18,7 +18,7 @@ protected:
         geometry_.SetClientSize(300, 200);
         geometry_.AttachImage(400, 300);
         geometry_.SetZoomFactor(2.0);
-        outline_.ShowAt(viewport_.mapToGlobal(QPoint(150, 100)));
+        outline_.ShowAt(QPoint(150, 100));
     }
     // The outline drawn on a gray canvas.
     QImage Drawn() const {
@@ -31,8 +31,7 @@ protected:
 
     QWidget viewport_;
     ViewGeometry geometry_;
-    OutlineCursor outline_{viewport_, geometry_,
-                           [this](const QRect& rect) { viewport_.update(rect); }};
+    OutlineCursor outline_{geometry_, [this](const QRect& rect) { viewport_.update(rect); }};
 };
 
 TEST_F(OutlineCursorTest, DrawingItTwiceRestoresThePixels) {

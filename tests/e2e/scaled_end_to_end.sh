@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Mendora on a denser screen, on a virtual screen at Qt scale factor SCALE: at actual size
+# (the keypad's /) the photograph is on the screen pixel for pixel; the Wire tool's outline,
+# moved over it, zoomed with the keypad's + and -, and taken out of the view, leaves no trace.
+#   scaled_end_to_end.sh MENDORA E2E_PICTURES SCALE
+set -euo pipefail
+source "$(dirname "$0")/e2e_session.sh"
+e2e_session_start "$1" "$2"
+export QT_SCALE_FACTOR=$3
+
+cp "$fixtures/rocket.png" "$work/photo.png"
+start_mendora photo.png
+place_picture photo.png
+
+# The Wire tool is active from the start: its outline follows the pointer over the picture.
+for step in 0 1 2 3 4 5 6 7; do
+  xdotool mousemove $((left + 200 + 23 * step)) $((top + 150 + 11 * step))
+  sleep 0.05
+done
+xdotool key KP_Add
+sleep 0.2
+xdotool mousemove $((left + 320)) $((top + 210))
+sleep 0.2
+xdotool key KP_Subtract
+sleep 0.2
+xdotool mousemove $((left + 300)) $((top + 200))
+sleep 0.2
+pointer_away
+wait_for shows photo.png || fail "the outline left a trace on the picture at scale $3"
+quit_mendora
