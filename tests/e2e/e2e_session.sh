@@ -66,6 +66,29 @@ screen() { import -window root "$work/screen.png"; }
 # Off the picture, so that the tool outline is not on the screenshots.
 pointer_away() { xdotool mousemove 5 795; }
 
+# A stroke along a straight wire, from (stroke[0], stroke[1]) to (stroke[2], stroke[3]) in
+# picture pixels, the array set by the script; the picture placed at $left, $top.
+# Drags along the stroke from its start to picture column $1.
+drag() {
+  local x1=$((left + stroke[0])) y1=$((top + stroke[1]))
+  local dx=$((stroke[2] - stroke[0])) dy=$((stroke[3] - stroke[1]))
+  xdotool mousemove "$x1" "$y1"
+  sleep 0.2
+  xdotool mousedown 1
+  for ((i = 2; i <= $1 - stroke[0]; i += 2)); do
+    xdotool mousemove $((x1 + i)) $((y1 + (i * dy + dx / 2) / dx))
+  done
+  xdotool mouseup 1
+  pointer_away
+}
+# Shift+click at the stroke's end: the Wire tool goes on straight from the last position.
+segment() {
+  xdotool mousemove $((left + stroke[2])) $((top + stroke[3]))
+  sleep 0.2
+  xdotool keydown shift click 1 keyup shift
+  pointer_away
+}
+
 # Shows $work/$1 at zoom 1 (NumPad /) and sets $left and $top to its top-left corner on the
 # screen.
 place_picture() {

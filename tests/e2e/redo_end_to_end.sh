@@ -17,26 +17,9 @@ start_mendora wired.png
 place_picture wired.png
 read -r width height <<<"$(identify -format '%w %h' "$work/wired.png")"
 
+# Screen positions of the stroke: along the wire, a little inside its ends.
 stroke=(110 46 535 104)
-# Drags along the stroke from its start to picture column $1.
-drag() {
-  local x1=$((left + stroke[0])) y1=$((top + stroke[1]))
-  local dx=$((stroke[2] - stroke[0])) dy=$((stroke[3] - stroke[1]))
-  xdotool mousemove "$x1" "$y1"
-  sleep 0.2
-  xdotool mousedown 1
-  for ((i = 2; i <= $1 - stroke[0]; i += 2)); do
-    xdotool mousemove $((x1 + i)) $((y1 + (i * dy + dx / 2) / dx))
-  done
-  xdotool mouseup 1
-  pointer_away
-}
-segment() {
-  xdotool mousemove $((left + stroke[2])) $((top + stroke[3]))
-  sleep 0.2
-  xdotool keydown shift click 1 keyup shift
-  pointer_away
-}
+
 # Keeps the picture as the screen shows it now in $work/$1, once it differs from $work/$2.
 keep_shown() {
   changed_from() { ! shows "$1"; }

@@ -32,26 +32,6 @@ done
 
 # Screen positions of the stroke: along the wire, a little inside its ends.
 stroke=(110 46 535 104)
-# Drags along the stroke from its start to picture column $1.
-drag() {
-  local x1=$((left + stroke[0])) y1=$((top + stroke[1]))
-  local dx=$((stroke[2] - stroke[0])) dy=$((stroke[3] - stroke[1]))
-  xdotool mousemove "$x1" "$y1"
-  sleep 0.2
-  xdotool mousedown 1
-  for ((i = 2; i <= $1 - stroke[0]; i += 2)); do
-    xdotool mousemove $((x1 + i)) $((y1 + (i * dy + dx / 2) / dx))
-  done
-  xdotool mouseup 1
-  pointer_away
-}
-# Shift+click at the stroke's end: the Wire tool goes on straight from where the drag ended.
-segment() {
-  xdotool mousemove $((left + stroke[2])) $((top + stroke[3]))
-  sleep 0.2
-  xdotool keydown shift click 1 keyup shift
-  pointer_away
-}
 
 xdotool key w
 drag "${stroke[2]}"
