@@ -202,9 +202,10 @@ private:
     QTimer frameTimer_;
     QElapsedTimer sinceLastPaint_;
 
-    const HandCursors& cursors_;
+    const HandCursorSizes& cursors_;
     enum class ViewCursor { Arrow, None, OpenHand, GrabHand };
     ViewCursor appliedCursor_ = ViewCursor::Arrow;
+    qreal appliedScale_ = 1;
     bool handMode_ = false;
     HandDrag hand_;
     bool captured_ = false;

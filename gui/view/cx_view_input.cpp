@@ -101,7 +101,7 @@ void CxView::RefreshPointerState() {
 
 // The cursor follows the state: none while the outline stands in for it, the hands over a
 // picture that can be dragged, the arrow otherwise. Set only when it changes, as every
-// pointer move asks.
+// pointer move asks, or when the window has gone to a screen of another scale factor.
 void CxView::ApplyCursor() {
     const HandState hand = hand_.CurrentState();
     const ViewCursor cursor = outline_.IsShown()            ? ViewCursor::None
@@ -109,10 +109,12 @@ void CxView::ApplyCursor() {
                               : hand == HandState::Dragging ? ViewCursor::GrabHand
                               : hand == HandState::Hover    ? ViewCursor::OpenHand
                                                             : ViewCursor::Arrow;
-    if (cursor == appliedCursor_) {
+    const qreal scale = devicePixelRatioF();
+    if (cursor == appliedCursor_ && scale == appliedScale_) {
         return;
     }
     appliedCursor_ = cursor;
+    appliedScale_ = scale;
     switch (cursor) {
     case ViewCursor::Arrow:
         viewport()->unsetCursor();
@@ -121,10 +123,10 @@ void CxView::ApplyCursor() {
         viewport()->setCursor(Qt::BlankCursor);
         break;
     case ViewCursor::OpenHand:
-        viewport()->setCursor(cursors_.open);
+        viewport()->setCursor(cursors_.ForScale(scale).open);
         break;
     case ViewCursor::GrabHand:
-        viewport()->setCursor(cursors_.grab);
+        viewport()->setCursor(cursors_.ForScale(scale).grab);
         break;
     }
 }

@@ -18,14 +18,43 @@ TEST(ResourceModule, NamesFollowTheCodePage) {
               "Can't load OrbelleRes_eng.dll from program working directory.");
 }
 
-TEST(ResourceModule, TheModuleBesideTheProgramHasBothHands) {
-    const std::optional<HandCursors> cursors =
+TEST(ResourceModule, TheModuleBesideTheProgramHasBothHandsAtBothSizes) {
+    const std::optional<HandCursorSizes> cursors =
         LoadResourceModule(QApplication::applicationDirPath(), kCodePageWestern);
     ASSERT_TRUE(cursors.has_value());
-    EXPECT_EQ(cursors->open.shape(), Qt::BitmapCursor);
-    EXPECT_FALSE(cursors->open.pixmap().isNull());
-    EXPECT_FALSE(cursors->grab.pixmap().isNull());
-    EXPECT_NE(cursors->open.pixmap().toImage(), cursors->grab.pixmap().toImage());
+    for (const auto& [hands, side] :
+         {std::pair{&cursors->normal, 32}, std::pair{&cursors->doubled, 64}}) {
+        for (const QCursor* hand : {&hands->open, &hands->grab}) {
+            EXPECT_EQ(hand->shape(), Qt::BitmapCursor);
+            const QImage image = hand->pixmap().toImage();
+            EXPECT_EQ(image.size(), QSize(side, side));
+            // The hot spot sits on the hand, at the same place in both sizes.
+            EXPECT_EQ(hand->hotSpot(), QPoint(side * 15 / 32, side * 15 / 32));
+            EXPECT_GT(qAlpha(image.pixel(hand->hotSpot())), 0);
+        }
+        EXPECT_NE(hands->open.pixmap().toImage(), hands->grab.pixmap().toImage());
+    }
+    // The doubled hands are the same hands: each covers four times the pixels.
+    const auto covered = [](const QCursor& cursor) {
+        const QImage image = cursor.pixmap().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += qAlpha(image.pixel(x, y)) > 0;
+        return count;
+    };
+    EXPECT_NEAR(covered(cursors->doubled.open), 4 * covered(cursors->normal.open),
+                0.05 * 4 * covered(cursors->normal.open));
+    EXPECT_NEAR(covered(cursors->doubled.grab), 4 * covered(cursors->normal.grab),
+                0.05 * 4 * covered(cursors->normal.grab));
+    // The size drawn nearest the screen's scale factor.
+    for (const auto& [scale, expected] : {std::pair{1.0, &cursors->normal},
+                                          {1.25, &cursors->normal},
+                                          {1.5, &cursors->doubled},
+                                          {2.0, &cursors->doubled},
+                                          {3.0, &cursors->doubled}}) {
+        EXPECT_EQ(&cursors->ForScale(scale), expected) << scale;
+    }
 }
 
 TEST(ResourceModule, MissingModuleIsEmpty) {
