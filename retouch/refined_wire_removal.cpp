@@ -12,6 +12,11 @@ namespace {
 constexpr float kSoftEdge = 0.5f;
 // The wire's sides are read this far apart along it.
 constexpr float kSideStep = 0.5f;
+// The fill gets this share of the grain that mixing the two sides took away: grain like the
+// background's but in other places adds its own error to the background's, which over a
+// noisy night sky costs more than a faint wire did; a band a little smoother than its
+// surroundings does not show.
+constexpr float kGrainShare = 0.5f;
 
 // The background at a pixel of the wire: read just beyond the fill's reach on both sides,
 // along the wire's normal through the pixel and a little along the wire too (which steadies
@@ -166,10 +171,10 @@ bool Square(const CxImage& patch) {
 
 // The patch read into planes kept from call to call, in each thread: the Wire tool reads a
 // patch at every pointer position, and fresh memory costs page faults.
-WirePlanes& ReadKeptPlanes(const CxImage& patch, PatchBox inside) {
+WirePlanes& ReadKeptPlanes(const CxImage& patch, PatchBox inside, int discRadius) {
     thread_local WirePlanes kept;
     WirePlanes& planes = kept;
-    ReadWirePlanes(patch, inside, planes);
+    ReadWirePlanes(patch, inside, discRadius, planes);
     return planes;
 }
 
@@ -180,7 +185,7 @@ std::vector<PatchPixel> FindWireRefined(const CxImage& patch, int discRadius,
     std::vector<PatchPixel> pixels;
     if (!Square(patch))
         return pixels;
-    const WirePlanes& planes = ReadKeptPlanes(patch, site.inside);
+    const WirePlanes& planes = ReadKeptPlanes(patch, site.inside, discRadius);
     const auto wire = TraceWire(planes, discRadius, direction);
     if (!wire)
         return pixels;
@@ -195,7 +200,7 @@ bool RemoveWireRefined(CxImage& patch, int discRadius, WireJitterRandom& random,
                        StrokeDirection direction, WireStroke* stroke, const PatchSite& site) {
     if (!Square(patch))
         return false;
-    const WirePlanes& planes = ReadKeptPlanes(patch, site.inside);
+    const WirePlanes& planes = ReadKeptPlanes(patch, site.inside, discRadius);
     auto wire = TraceWire(planes, discRadius, direction);
     if (stroke != nullptr)
         wire = stroke->Choose(std::move(wire), planes, site, discRadius, direction);
@@ -206,10 +211,11 @@ bool RemoveWireRefined(CxImage& patch, int discRadius, WireJitterRandom& random,
     const bool palette = patch.IsPalette();
     ForEachWirePixel(
         planes, *wire, background, discRadius, [&](int x, int y, float t, const Texel& fill) {
-            // Two sides mixed have less grain than either; the grain makes up the difference.
+            // Two sides mixed have less grain than either; the grain makes up part of the
+            // difference.
             const float w = background.Weight(t);
             const float missing = std::sqrt(std::max(0.0f, 1.0f - w * w - (1 - w) * (1 - w)));
-            const float d = missing * wire->noise * Grain(random);
+            const float d = kGrainShare * missing * wire->noise * Grain(random);
             const Rgba colour{ToChannel(fill.red + d), ToChannel(fill.green + d),
                               ToChannel(fill.blue + d), 255};
             if (palette) {

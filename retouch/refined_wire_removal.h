@@ -8,10 +8,11 @@
 
 #include <vector>
 
-// The Wire tool's refined mode: it finds only the thin dark line that crosses the patch
-// (elongated, of nearly constant width and darkness, running through the whole patch), not
-// every pixel darker than its neighbourhood, and fills it from the background on both sides
-// of the line, so that gradients and texture continue across it.
+// The Wire tool's refined mode: it finds only the thin line that crosses the patch
+// (elongated, of nearly constant width and shade, running through the whole patch; darker or
+// lighter than the background, in brightness or in colour alone), not every pixel darker than
+// its neighbourhood, and fills it from the background on both sides of the line, so that
+// gradients and texture continue across it.
 //
 // Works on the disc of radius `discRadius` around the patch's centre, and reads the whole
 // patch as context; pixels outside the disc are never changed. Where the patch reaches beyond

@@ -10,8 +10,8 @@
 // The patch as the refined Wire mode reads it: colours and values as floats, sampled between
 // pixels. Patch coordinates have row 0 at the bottom.
 
-// A pixel's channels and its value (the largest channel: a dark wire across a coloured sky
-// shows in it where a gray level would hide it), as floats for sampling between pixels.
+// A pixel's channels and its value (the plane in which thin lines show best, see
+// ReadWirePlanes), as floats for sampling between pixels.
 struct Texel {
     float red, green, blue, value;
 };
@@ -69,6 +69,9 @@ struct WirePlanes {
     std::vector<Rgba> colours;
     std::vector<float> values;
     PatchBox inside;
+    // The skewness of the values' fine detail: well above 0 when the strongest thin detail is
+    // lighter than its surroundings (a sunlit cable over dark ground), below when darker.
+    float detailSkew = 0.0f;
 
     bool Inside(int x, int y) const {
         return inside.left <= x && x <= inside.right && inside.bottom <= y && y <= inside.top;
@@ -100,5 +103,8 @@ struct WirePlanes {
 };
 
 // Reads the patch into `planes`, in the memory they already have when that is enough;
-// `inside` is clipped to the patch.
-void ReadWirePlanes(const CxImage& patch, PatchBox inside, WirePlanes& planes);
+// `inside` is clipped to the patch. The values are the colours along the axis in which the
+// fine detail of the disc of `discRadius` about the patch's centre varies most: its largest
+// channel where that detail is one of brightness, as it mostly is, the colour difference
+// itself where it is one of colour.
+void ReadWirePlanes(const CxImage& patch, PatchBox inside, int discRadius, WirePlanes& planes);

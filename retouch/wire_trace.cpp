@@ -13,8 +13,11 @@ namespace {
 constexpr int kAcross = 6;
 // A wire shows along at least this share of its run through the patch.
 constexpr float kShowing = 0.5f;
-// A line lighter than its background, along a stroke, must show nearly all along its run.
+// A line lighter than its background, along a stroke, must show nearly all along its run;
+// unless the patch's fine detail leans to light (WirePlanes::detailSkew above kLightDetail):
+// then a lighter line is looked for first, as a dark one is elsewhere.
 constexpr float kShowingLighter = 0.9f;
+constexpr float kLightDetail = 0.5f;
 // The wire is followed and measured where it lies deeper than this share of the texture's
 // depth.
 constexpr float kFollowedShare = 0.3f;
@@ -295,6 +298,25 @@ std::optional<WireTrace> TraceDarkWire(const WirePlanes& planes, int discRadius,
                       showing);
 }
 
+// The lighter line, traced as a dark one in the values turned over; `showing` as for a
+// dark one.
+std::optional<WireTrace> TraceTurnedWire(const WirePlanes& planes, int discRadius,
+                                         StrokeDirection direction, float showing) {
+    // The search reads only the values: the colours are left out of the turned copy, which is
+    // kept from call to call as the planes are.
+    thread_local WirePlanes keptTurned;
+    WirePlanes& turned = keptTurned;
+    turned.side = planes.side;
+    turned.inside = planes.inside;
+    turned.values.resize(planes.values.size());
+    for (std::size_t i = 0; i < planes.values.size(); ++i)
+        turned.values[i] = 255.0f - planes.values[i];
+    auto wire = TraceDarkWire(turned, discRadius, direction, showing);
+    if (wire)
+        wire->lighter = true;
+    return wire;
+}
+
 // A patch wide enough for the valley probes and the cross profile, and a disc.
 bool Searchable(const WirePlanes& planes, int discRadius) {
     return planes.side >= 2 * (kValleyReach + kAcross) + 1 && discRadius >= 1;
@@ -306,6 +328,11 @@ std::optional<WireTrace> TraceWire(const WirePlanes& planes, int discRadius,
                                    StrokeDirection direction) {
     if (!Searchable(planes, discRadius))
         return std::nullopt;
+    if (planes.detailSkew > kLightDetail) {
+        if (auto wire = TraceTurnedWire(planes, discRadius, direction, kShowing))
+            return wire;
+        return TraceDarkWire(planes, discRadius, direction, kShowing);
+    }
     if (auto wire = TraceDarkWire(planes, discRadius, direction, kShowing))
         return wire;
     return TraceLighterWire(planes, discRadius, direction);
@@ -315,19 +342,7 @@ std::optional<WireTrace> TraceLighterWire(const WirePlanes& planes, int discRadi
                                           StrokeDirection direction) {
     if (!Searchable(planes, discRadius) || (direction.dx == 0.0f && direction.dy == 0.0f))
         return std::nullopt;
-    // The search reads only the values: the colours are left out of the turned copy, which is
-    // kept from call to call as the planes are.
-    thread_local WirePlanes keptTurned;
-    WirePlanes& turned = keptTurned;
-    turned.side = planes.side;
-    turned.inside = planes.inside;
-    turned.values.resize(planes.values.size());
-    for (std::size_t i = 0; i < planes.values.size(); ++i)
-        turned.values[i] = 255.0f - planes.values[i];
-    auto wire = TraceDarkWire(turned, discRadius, direction, kShowingLighter);
-    if (wire)
-        wire->lighter = true;
-    return wire;
+    return TraceTurnedWire(planes, discRadius, direction, kShowingLighter);
 }
 
 WireTrace WireAlong(const WirePlanes& planes, const WireLine& line, int discRadius, float left,

@@ -27,7 +27,9 @@ struct WireTrace {
 // The wire crossing the disc of `discRadius` around the patch's centre, read from the whole
 // patch; none when no thin dark line runs through it, steady enough along its length and
 // standing out of the background's grain. With the stroke's direction known only lines near
-// it are taken, and when no darker line shows, the lighter one.
+// it are taken, and when no darker line shows, the lighter one. Where the patch's fine detail
+// leans to light (WirePlanes::detailSkew), a lighter line is looked for first, at a press
+// too, and a darker one after it.
 std::optional<WireTrace> TraceWire(const WirePlanes& planes, int discRadius,
                                    StrokeDirection direction);
 

@@ -22,6 +22,10 @@ struct WireShape {
     std::vector<CurvePoint> curve;
     double width;
     Rgba colour;
+    // 0: the wire's edges are sharp, each pixel covered by how much of it the wire crosses;
+    // otherwise they fade out as a lens blurs them, over about this many pixels (a Gaussian's
+    // spread), the wire keeping its width at half depth.
+    double softness = 0.0;
 };
 
 // A wire from 8 pixels beyond the left edge to 8 beyond the right, at heights y1 and y2 there,
@@ -81,8 +85,8 @@ inline std::vector<double> DistanceToWire(const WireShape& wire, int width, int 
 
 // The clean picture (24 bits) with the wire drawn over it: each pixel takes the wire's colour
 // in proportion to how much of it the wire covers, judged from its distance to the centre
-// line (DistanceToWire, reach at least width/2 + 1). `trueMask` gets 255 on every pixel
-// the wire touches.
+// line (DistanceToWire, reach at least width/2 + 1, or + 3 softnesses for a soft wire).
+// `trueMask` gets 255 on every pixel the wire touches.
 inline CxImage DrawWire(const CxImage& clean, const WireShape& wire,
                         const std::vector<double>& distance, std::vector<std::uint8_t>& trueMask) {
     CxImage wired;
@@ -92,8 +96,12 @@ inline CxImage DrawWire(const CxImage& clean, const WireShape& wire,
     for (int y = 0; y < clean.Height(); ++y) {
         for (int x = 0; x < width; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * width + x;
-            const double cover = std::clamp(wire.width / 2 + 0.5 - distance[i], 0.0, 1.0);
-            if (cover <= 0.0)
+            const double cover =
+                wire.softness > 0.0
+                    ? 0.5 * std::erfc((distance[i] - wire.width / 2) / (1.4142 * wire.softness))
+                    : std::clamp(wire.width / 2 + 0.5 - distance[i], 0.0, 1.0);
+            // A soft wire's faint tail is left out where it would not change a level.
+            if (cover <= (wire.softness > 0.0 ? 0.02 : 0.0))
                 continue;
             trueMask[i] = 255;
             const Rgba c = clean.ColourAt({x, y});

@@ -3,10 +3,14 @@
 // drawn across photographs; each is removed by one stroke along it, as the tool runs one.
 // Prints the PSNR over the band within 6 pixels of the wire against the clean photograph, per
 // wire and as medians over the smooth and the textured photographs.
-//   bench_wire_quality [--size N] [--wires N] [--every N] [--seed N] --smooth PHOTO...
-//                      --textured PHOTO...
+//   bench_wire_quality [--size N] [--wires N] [--every N] [--seed N] [--look LOOK]
+//                      --smooth PHOTO... --textured PHOTO...
 // A PHOTO may be a part of a photograph: PHOTO@WxH+X+Y. With --every N the stroke reports
-// only every Nth pixel along the wire, as a fast drag does.
+// only every Nth pixel along the wire, as a fast drag does. LOOK makes the wires hard to see:
+//   dusk    the photograph darkened and tinted blue, the wire gray about as bright as its blue
+//   light   the photograph darkened, the wire lighter than it (a sunlit cable)
+//   night   the wire black with soft edges, as a lens blurs it (over a night sky)
+//   thin    1-pixel wires with soft edges
 #include "bench/retouch/drawn_wire.h"
 #include "bench/retouch/photographs.h"
 #include "core/image_save.h"
@@ -123,21 +127,86 @@ struct Scores {
     std::vector<double> none, defined, refined, telea;
 };
 
+enum class Look { Dark, Dusk, Light, Night, Thin };
+
 struct Options {
     int size = 15;
     int wires = 4;
     int every = 1;
     std::uint32_t seed = 0;
+    Look look = Look::Dark;
 };
 
+// Each channel of the photograph scaled, as dusk or shade darkens a scene.
+CxImage Scaled(const CxImage& photograph, double red, double green, double blue) {
+    CxImage out;
+    out.CopyFrom(photograph);
+    for (int y = 0; y < out.Height(); ++y)
+        for (int x = 0; x < out.Width(); ++x) {
+            const Rgba c = out.ColourAt({x, y});
+            out.SetColourAt({x, y}, {static_cast<std::uint8_t>(std::lround(c.red * red)),
+                                     static_cast<std::uint8_t>(std::lround(c.green * green)),
+                                     static_cast<std::uint8_t>(std::lround(c.blue * blue)), 255});
+        }
+    return out;
+}
+
+double MeanBlue(const CxImage& picture) {
+    double sum = 0;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            sum += picture.ColourAt({x, y}).blue;
+    return sum / (static_cast<double>(picture.Width()) * picture.Height());
+}
+
+// The photograph as the look shows it.
+CxImage InLook(const CxImage& photograph, Look look) {
+    switch (look) {
+    case Look::Dusk:
+        return Scaled(photograph, 0.3, 0.38, 0.7);
+    case Look::Light:
+        return Scaled(photograph, 0.35, 0.35, 0.35);
+    default:
+        return photograph;
+    }
+}
+
+// The wire's colour and width as the look has them.
+void Restyle(WireShape& wire, const CxImage& picture, Look look, std::mt19937& random) {
+    auto level = [](double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0)); };
+    switch (look) {
+    case Look::Dusk: {
+        const std::uint8_t gray = level(MeanBlue(picture) - 2 + random() % 5);
+        wire.colour = {gray, gray, gray, 255};
+        break;
+    }
+    case Look::Light: {
+        const std::uint8_t shade = level(120 + random() % 90);
+        wire.colour = {shade, shade, level(shade - 10.0), 255};
+        break;
+    }
+    case Look::Night:
+        wire.colour = {0, 0, level(random() % 4), 255};
+        wire.softness = 0.6 + 0.1 * (random() % 5);
+        break;
+    case Look::Thin:
+        wire.width = 1.0;
+        wire.softness = 0.6 + 0.1 * (random() % 5);
+        break;
+    case Look::Dark:
+        break;
+    }
+}
+
 void Evaluate(const char* path, const Options& options, Scores& scores) {
-    const CxImage clean = LoadPhotograph(path);
+    const CxImage clean = InLook(LoadPhotograph(path), options.look);
     // Seeded by the file name and --seed alone, so that the same photograph gets the same
     // wires anywhere.
     std::mt19937 random(static_cast<std::uint32_t>(std::hash<std::string>{}(PhotographName(path))) ^
                         options.seed);
     for (int i = 0; i < options.wires; ++i) {
-        const WireShape wire = RandomWire(clean.Width(), clean.Height(), random);
+        WireShape wire = RandomWire(clean.Width(), clean.Height(), random);
+        Restyle(wire, clean, options.look, random);
         const auto distance = DistanceToWire(wire, clean.Width(), clean.Height(), 7.0);
         std::vector<std::uint8_t> trueMask;
         const CxImage wired = DrawWire(clean, wire, distance, trueMask);
@@ -193,7 +262,14 @@ int main(int argc, char** argv) {
             options.every = std::max(1, std::atoi(argv[++i]));
         else if (word == "--seed" && i + 1 < argc)
             options.seed = static_cast<std::uint32_t>(std::atoi(argv[++i]));
-        else if (word == "--smooth")
+        else if (word == "--look" && i + 1 < argc) {
+            const std::string look = argv[++i];
+            options.look = look == "dusk"    ? Look::Dusk
+                           : look == "light" ? Look::Light
+                           : look == "night" ? Look::Night
+                           : look == "thin"  ? Look::Thin
+                                             : Look::Dark;
+        } else if (word == "--smooth")
             set = &smooth;
         else if (word == "--textured")
             set = &textured;
@@ -201,7 +277,8 @@ int main(int argc, char** argv) {
             Evaluate(argv[i], options, *set);
         else {
             std::fprintf(stderr, "usage: bench_wire_quality [--size N] [--wires N] [--every N] "
-                                 "[--seed N] --smooth PHOTO... --textured PHOTO...\n");
+                                 "[--seed N] [--look dusk|light|night|thin] --smooth PHOTO... "
+                                 "--textured PHOTO...\n");
             return 2;
         }
     }

@@ -183,16 +183,56 @@ TEST(RefinedWireRemoval, FollowsTheStrokeAcrossADarkerMast) {
         EXPECT_NEAR(patch.PixelColor(x, kCentre).red, 170, 10) << x;
 }
 
-TEST(RefinedWireRemoval, TakesAWireLighterThanDarkGroundOnlyAlongAStroke) {
-    const Shade ground = [](int, int) { return 35.0; };
+TEST(RefinedWireRemoval, TakesAWireLighterThanDarkGroundAtAPressAndAlongAStroke) {
+    // A sunlit cable over dark ground, on grain: the first position of a stroke removes it as
+    // well as the rest.
+    const Shade ground = [grain = Grainy(2.0)](int x, int y) { return grain(x, y) - 115.0; };
     const CxImage clean = Patch(ground, 0.2, 0.0, 2.0, 90, false);
     const CxImage wired = Patch(ground, 0.2, 0.0, 2.0, 90);
-    WireJitterRandom random(7);
-    CxImage pressed(wired);
-    EXPECT_FALSE(RemoveWireRefined(pressed, kDiscRadius, random));
-    CxImage stroked(wired);
-    ASSERT_TRUE(RemoveWireRefined(stroked, kDiscRadius, random, {5.0f, 1.0f}));
-    EXPECT_LT(DiscError(stroked, clean), 2.0);
+    for (const StrokeDirection direction : {StrokeDirection{}, StrokeDirection{5.0f, 1.0f}}) {
+        SCOPED_TRACE(direction.dx);
+        CxImage patch(wired);
+        WireJitterRandom random(7);
+        ASSERT_TRUE(RemoveWireRefined(patch, kDiscRadius, random, direction));
+        EXPECT_LT(DiscError(patch, clean), 2.5);
+    }
+}
+
+TEST(RefinedWireRemoval, FindsAWireThatDiffersFromTheSkyInHueAlone) {
+    // At dusk a gray wire can be as bright as the sky's blue, its own largest channel, while
+    // 60 levels lighter in red and green.
+    const auto patchOf = [](bool withWire) {
+        CxImage patch;
+        EXPECT_TRUE(patch.Create(kSide, kSide, 24));
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const double distance = std::abs(y - kCentre - 0.3 * (x - kCentre)) / 1.044;
+                const double cover = withWire ? std::clamp(1.25 - distance, 0.0, 1.0) : 0.0;
+                const Rgba sky{static_cast<std::uint8_t>(40 + x / 3),
+                               static_cast<std::uint8_t>(55 + x / 3), 110, 255};
+                auto mix = [cover](int from) {
+                    return static_cast<std::uint8_t>(std::lround(from + cover * (110 - from)));
+                };
+                patch.SetPixel(x, y, {mix(sky.red), mix(sky.green), mix(sky.blue), 255});
+            }
+        return patch;
+    };
+    const CxImage clean = patchOf(false);
+    const CxImage wired = patchOf(true);
+    CxImage patch(wired);
+    WireJitterRandom random(8);
+    ASSERT_TRUE(RemoveWireRefined(patch, kDiscRadius, random));
+    double worst = 0.0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            if (!InDisc(x, y))
+                continue;
+            const Rgba a = patch.PixelColor(x, y);
+            const Rgba b = clean.PixelColor(x, y);
+            worst = std::max(
+                {worst, std::abs(double(a.red) - b.red), std::abs(double(a.green) - b.green)});
+        }
+    EXPECT_LT(worst, 8.0);
 }
 
 TEST(RefinedWireRemoval, GivesTheSameResultsWhateverSizesItRemovedFromBefore) {

@@ -16,7 +16,7 @@ WirePlanes LinearPlanes(int side) {
         }
     }
     WirePlanes planes;
-    ReadWirePlanes(patch, {}, planes);
+    ReadWirePlanes(patch, {}, 2, planes);
     return planes;
 }
 
@@ -57,3 +57,34 @@ TEST(ClampedCorner, KeepsTheFourPixelsInsideThePatch) {
 }
 
 } // namespace
+
+TEST(WirePlanes, ValuesShowALineInTheChannelsItDiffersInAndTellWhetherItIsLighter) {
+    struct Case {
+        const char* name;
+        Rgba ground, line;
+        bool lighter;
+    };
+    const Case cases[] = {
+        {"dark cable on a gray sky", {150, 150, 150, 255}, {40, 40, 40, 255}, false},
+        {"dark cable on a blue sky", {60, 90, 200, 255}, {30, 30, 40, 255}, false},
+        {"sunlit cable on dark foliage", {30, 50, 25, 255}, {170, 170, 160, 255}, true},
+        // As bright as the sky's blue, the sky's largest channel: a plane of the largest
+        // channel would not show it.
+        {"gray cable on a dusk sky", {45, 60, 110, 255}, {110, 110, 110, 255}, true},
+    };
+    constexpr int kSide = 31;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CxImage patch;
+        ASSERT_TRUE(patch.Create(kSide, kSide, 24));
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                patch.SetPixel(x, y, y == kSide / 2 ? c.line : c.ground);
+        WirePlanes planes;
+        ReadWirePlanes(patch, {0, 0, kSide - 1, kSide - 1}, 8, planes);
+        const float ground = planes.Value(3, 3);
+        const float line = planes.Value(3, kSide / 2);
+        EXPECT_GT(c.lighter ? line - ground : ground - line, 40.0f);
+        EXPECT_EQ(planes.detailSkew > 0.0f, c.lighter);
+    }
+}
