@@ -240,13 +240,58 @@ float LineDepth(const WirePlanes& planes, const WireLine& line, int length) {
     return sum;
 }
 
+// The shifts across the line that RefineLine tries first, half a pixel apart.
+constexpr int kShifts = 7;
+constexpr float ShiftAt(int i) {
+    return 0.5f * (i - kShifts / 2);
+}
+
+// LineDepth of the line moved across itself by each of the kShifts shifts, from one row of
+// samples across it at every other step along it: the shifted lines' samples fall on the same
+// half-pixel places.
+std::array<float, kShifts> ShiftedDepths(const WirePlanes& planes, const WireLine& line,
+                                         int length) {
+    // Samples from the first shift less 3 pixels to the last plus 3, half a pixel apart.
+    constexpr float kFirst = ShiftAt(0) - 3.0f;
+    constexpr int kSamples = static_cast<int>(2.0f * (ShiftAt(kShifts - 1) + 3.0f - kFirst)) + 1;
+    const WireFrame frame(line, planes.side);
+    std::array<float, kShifts> sums{};
+    std::array<float, kSamples> across;
+    for (int s = -length; s <= length; s += 2) {
+        bool read = false;
+        for (int i = 0; i < kShifts; ++i) {
+            const float shift = ShiftAt(i);
+            if (!planes.Inside(frame.X(s, shift), frame.Y(s, shift)))
+                continue;
+            if (!read) {
+                for (int k = 0; k < kSamples; ++k) {
+                    const float t = kFirst + 0.5f * k;
+                    across[k] = planes.SampleValue(frame.X(s, t), frame.Y(s, t));
+                }
+                read = true;
+            }
+            auto at = [&](float t) { return across[static_cast<int>(2.0f * (t - kFirst))]; };
+            sums[i] += std::min(at(shift - 2.0f), at(shift + 2.0f)) +
+                       std::min(at(shift - 3.0f), at(shift + 3.0f)) - 2.0f * at(shift);
+        }
+    }
+    return sums;
+}
+
 // The vote's line to within half an angle step and half a pixel, by the matched filter, which
 // weighs the whole run: first the offset, then the angle, then the offset once more.
 WireLine RefineLine(const WirePlanes& planes, const WireLine& line, int length) {
     const float step = 0.5f * std::numbers::pi_v<float> / kAngles;
     const float angle = std::atan2(line.ny, line.nx);
+    const std::array<float, kShifts> shifted = ShiftedDepths(planes, line, length);
     WireLine best = line;
-    float bestDepth = LineDepth(planes, line, length);
+    float bestDepth = shifted[kShifts / 2];
+    for (int i = 0; i < kShifts; ++i) {
+        if (shifted[i] > bestDepth) {
+            bestDepth = shifted[i];
+            best = {line.nx, line.ny, line.offset + ShiftAt(i)};
+        }
+    }
     auto tryLine = [&](float normalAngle, float offset) {
         const WireLine candidate{std::cos(normalAngle), std::sin(normalAngle), offset};
         const float depth = LineDepth(planes, candidate, length);
@@ -255,8 +300,6 @@ WireLine RefineLine(const WirePlanes& planes, const WireLine& line, int length) 
             best = candidate;
         }
     };
-    for (const float shift : {-1.5f, -1.0f, -0.5f, 0.5f, 1.0f, 1.5f})
-        tryLine(angle, line.offset + shift);
     const float offset = best.offset;
     for (const int turn : {-2, -1, 1, 2})
         tryLine(angle + step * turn, offset);

@@ -10,15 +10,18 @@ namespace {
 // Fine detail is each pixel's difference from the mean of its neighbours two pixels away on
 // the four sides: a thin line shows in it, a smooth gradient does not.
 constexpr int kDetailReach = 2;
+// The detail is read in a square this many pixels about the patch's centre at most: the wire
+// to be found crosses the disc's middle, and this much of it sets the axis.
+constexpr int kDetailSquare = 12;
 // A detail axis this near the gray one (the cosine of the angle between them) is taken as
 // brightness.
 constexpr float kBrightnessAxis = 0.9f;
 
-// The cells of the disc's square whose four detail neighbours lie inside the picture, inside
-// the patch: the wire to be found crosses the disc.
+// The cells of the disc's middle whose four detail neighbours lie inside the picture, inside
+// the patch.
 PatchBox DetailBox(const PatchBox& inside, int side, int discRadius) {
     const int centre = side / 2;
-    const int reach = std::max(discRadius, 2 * kDetailReach);
+    const int reach = std::clamp(discRadius, 2 * kDetailReach, kDetailSquare);
     return {std::max({inside.left, kDetailReach, centre - reach}),
             std::max({inside.bottom, kDetailReach, centre - reach}),
             std::min({inside.right, side - 1 - kDetailReach, centre + reach}),
@@ -86,6 +89,22 @@ float DetailSkew(const std::vector<float>& values, int side, const PatchBox& box
     return m2 > 0.0f ? (m3 / n) / std::pow(m2 / n, 1.5f) : 0.0f;
 }
 
+// Each colour's value along the axis (wr, wg, wb), or its largest channel when `largest`; the
+// colours read as bytes, red first, four to a pixel. Kept apart, with restrict, so that the
+// loop is vectorized (twice as wide where the processor has AVX2).
+__attribute__((target_clones("avx2", "default"))) void
+ValuesOf(const std::uint8_t* __restrict bytes, std::size_t count, bool largest, float wr, float wg,
+         float wb, float* __restrict values) {
+    static_assert(sizeof(Rgba) == 4);
+    if (largest) {
+        for (std::size_t i = 0; i < count; ++i)
+            values[i] = std::max(std::max(bytes[4 * i], bytes[4 * i + 1]), bytes[4 * i + 2]);
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            values[i] = wr * bytes[4 * i] + wg * bytes[4 * i + 1] + wb * bytes[4 * i + 2];
+    }
+}
+
 } // namespace
 
 void ReadWirePlanes(const CxImage& patch, PatchBox inside, int discRadius, WirePlanes& planes) {
@@ -102,23 +121,15 @@ void ReadWirePlanes(const CxImage& patch, PatchBox inside, int discRadius, WireP
     const PatchBox box = DetailBox(planes.inside, planes.side, discRadius);
     const auto [r, g, b] = DetailAxis(planes.colours, planes.side, box);
     const double sum = r + g + b;
-    if (sum / std::sqrt(3.0) > kBrightnessAxis) {
-        // Detail of brightness: the largest channel, in which a dark wire across a coloured sky
-        // shows where a gray level would hide it.
-        for (std::size_t i = 0; i < planes.colours.size(); ++i) {
-            const Rgba c = planes.colours[i];
-            planes.values[i] = std::max({c.red, c.green, c.blue});
-        }
-    } else {
-        // Detail of colour (a gray wire across a dusk sky as bright as the sky's blue): the
-        // projection on the axis, scaled so that a gray step keeps its size and turned so that
-        // lighter stays higher; an axis of hue alone, across gray, is weighed as one half of it.
-        const double scale = 1.0 / (std::abs(sum) < 0.5 ? std::copysign(0.5, sum) : sum);
-        const float wr = float(r * scale), wg = float(g * scale), wb = float(b * scale);
-        for (std::size_t i = 0; i < planes.colours.size(); ++i) {
-            const Rgba c = planes.colours[i];
-            planes.values[i] = wr * c.red + wg * c.green + wb * c.blue;
-        }
-    }
+    // Detail of brightness, as it mostly is: the largest channel, in which a dark wire across
+    // a coloured sky shows where a gray level would hide it. Detail of colour (a gray wire
+    // across a dusk sky as bright as the sky's blue): the projection on the axis, scaled so
+    // that a gray step keeps its size and turned so that lighter stays higher; an axis of hue
+    // alone, across gray, is weighed as one half of it.
+    const bool brightness = sum / std::sqrt(3.0) > kBrightnessAxis;
+    const double scale = 1.0 / (std::abs(sum) < 0.5 ? std::copysign(0.5, sum) : sum);
+    ValuesOf(reinterpret_cast<const std::uint8_t*>(planes.colours.data()), planes.colours.size(),
+             brightness, float(r * scale), float(g * scale), float(b * scale),
+             planes.values.data());
     planes.detailSkew = DetailSkew(planes.values, planes.side, box);
 }
