@@ -27,24 +27,8 @@ class Background {
 public:
     // Serves the pixels within `discRadius` of the patch's centre.
     Background(const WirePlanes& planes, const WireTrace& wire, int discRadius)
-        : planes_(planes), frame_(wire.line, planes.side), before_(-wire.left - kSoftEdge),
-          after_(wire.right + kSoftEdge), first_(-discRadius - 1),
-          unread_(planes.colours.size(), 0) {
-        // The sides are read at most this far from a pixel served, one along the wire and one
-        // more between pixels.
-        const int reach = discRadius + static_cast<int>(std::max(-before_, after_)) + 3;
-        const int first = std::max(planes.side / 2 - reach, 0);
-        const int last = std::min(planes.side / 2 + reach, planes.side - 1);
-        for (int y = first; y <= last; ++y) {
-            for (int x = first; x <= last; ++x) {
-                const float px = x - frame_.cx;
-                const float py = y - frame_.cy;
-                const float t = px * frame_.nx + py * frame_.ny -
-                                wire.CentreAt(px * frame_.ux + py * frame_.uy);
-                unread_[static_cast<std::size_t>(y) * planes.side + x] =
-                    (t > before_ && t < after_) || !planes.Inside(x, y);
-            }
-        }
+        : planes_(planes), wire_(wire), frame_(wire.line, planes.side),
+          before_(-wire.left - kSoftEdge), after_(wire.right + kSoftEdge), first_(-discRadius - 1) {
         sideBefore_ = Sides(wire, before_);
         sideAfter_ = Sides(wire, after_);
     }
@@ -99,7 +83,7 @@ private:
         for (int k = 0; k < 4; ++k) {
             const float w = ((k & 1) ? fx : 1 - fx) * ((k >> 1) ? fy : 1 - fy);
             const std::size_t cell = corner + (k & 1) + (k >> 1) * planes_.side;
-            if (w <= 0.0f || unread_[cell])
+            if (w <= 0.0f || Unread(cell))
                 continue;
             sum = sum + w * planes_.At(cell);
             total += w;
@@ -109,13 +93,24 @@ private:
         return (1.0f / total) * sum;
     }
 
+    // The pixels between the two sides and those outside the picture: the sides are not read
+    // there.
+    bool Unread(std::size_t cell) const {
+        const int x = static_cast<int>(cell % planes_.side);
+        const int y = static_cast<int>(cell / planes_.side);
+        const float px = x - frame_.cx;
+        const float py = y - frame_.cy;
+        const float t =
+            px * frame_.nx + py * frame_.ny - wire_.CentreAt(px * frame_.ux + py * frame_.uy);
+        return (t > before_ && t < after_) || !planes_.Inside(x, y);
+    }
+
     const WirePlanes& planes_;
+    const WireTrace& wire_;
     const WireFrame frame_;
     const float before_, after_; // where the two sides are read, across the centre
     const int first_;            // the first place along the wire they are read at
     std::vector<Texel> sideBefore_, sideAfter_;
-    // The pixels between them and those outside the picture: the sides are not read there.
-    std::vector<std::uint8_t> unread_;
 };
 
 // Calls `visit(x, y, t, fill)` for each disc pixel the fill takes, t being its offset across
