@@ -242,8 +242,15 @@ void Evaluate(const char* path, const Options& options, Scores& scores) {
 void PrintMedians(const char* set, const Scores& s) {
     if (s.none.empty())
         return;
-    std::printf("%s medians: none %.2f  defined %.2f  refined %.2f  telea %.2f\n", set,
-                Median(s.none), Median(s.defined), Median(s.refined), Median(s.telea));
+    int behind = 0, worse = 0;
+    for (std::size_t i = 0; i < s.none.size(); ++i) {
+        behind += s.refined[i] < s.telea[i] - 3.0;
+        worse += s.refined[i] < s.none[i];
+    }
+    std::printf("%s medians: none %.2f  defined %.2f  refined %.2f  telea %.2f  (refined more "
+                "than 3 dB below telea: %d of %zu, worse than none: %d)\n",
+                set, Median(s.none), Median(s.defined), Median(s.refined), Median(s.telea), behind,
+                s.none.size(), worse);
 }
 
 } // namespace
