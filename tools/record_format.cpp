@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 // Ordered, so that each line reads in the order of the documentation.
 using Json = nlohmann::ordered_json;
@@ -199,15 +200,25 @@ bool Reader::Wire(const Json& json, WireStrokeStep& step) {
         return true;
     if (!sizes->is_array())
         return Fail("\"sizes\" is not a list of [position, size]");
+    std::vector<std::pair<std::size_t, int>> changes;
+    const auto last = std::int64_t(step.positions.size()) - 1;
     for (const Json& change : *sizes) {
-        std::int64_t from = 0;
+        std::int64_t at = 0;
         if (!change.is_array() || change.size() != 2)
             return Fail("\"sizes\" is not a list of [position, size]");
-        if (!Integer(change[0], "sizes", 0, std::int64_t(step.positions.size()) - 1, from) ||
+        if (!Integer(change[0], "sizes", 0, last, at) ||
             !Size(Json{{"size", change[1]}}, WireTool::kSmallestSize, WireTool::kLargestSize, size))
             return false;
-        for (auto p = step.positions.begin() + from; p != step.positions.end(); ++p)
-            p->size = size;
+        if (!changes.empty() && std::size_t(at) <= changes.back().first)
+            return Fail("\"sizes\" is not in the order of the positions");
+        changes.emplace_back(at, size);
+    }
+    // Each size holds up to the next change: one pass, however many changes a record claims.
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const std::size_t end =
+            i + 1 < changes.size() ? changes[i + 1].first : step.positions.size();
+        for (std::size_t p = changes[i].first; p < end; ++p)
+            step.positions[p].size = changes[i].second;
     }
     return true;
 }
