@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Recovery after a crash, as a person meets it: two Wire strokes along a wire, then Mendora is
-# killed with SIGKILL. Started again, it offers the steps; No at a second kill leaves the
+# Recovery after a crash, as a person meets it: two Wire strokes along a wire and a Stamp, then
+# Mendora is killed with SIGKILL. Started again, it offers the steps; No at a second kill leaves the
 # picture as on disk and the offer does not come back; Yes gives back the picture shown before
 # the kill, pixel for pixel, and the record the killed Mendora left, replayed by mendora-cli,
 # gives the same picture too.
@@ -20,13 +20,24 @@ stroke=(110 46 535 104)
 record_lines() { cat "$records"/*.jsonl 2>/dev/null | wc -l; }
 has_lines() { [[ $(record_lines) -eq $1 ]]; }
 
-# Two strokes, then SIGKILL once both are in the recovery file; the screen before the kill is
-# kept as $work/$1.
+# Clicks at picture pixel ($1, $2).
+click_at() {
+  xdotool mousemove $((left + $1)) $((top + $2))
+  sleep 0.2
+  xdotool click 1
+}
+
+# Two strokes and a Stamp, then SIGKILL once all three are in the recovery file; the screen
+# before the kill is kept as $work/$1.
 strokes_then_kill() {
   xdotool key w
   drag 320
   segment
-  wait_for has_lines 3 || fail "the recovery file does not hold the two strokes"
+  xdotool key s
+  click_at 300 200 # the target
+  click_at 360 170 # the pattern: previewed as the pointer arrives, kept by the click
+  pointer_away
+  wait_for has_lines 4 || fail "the recovery file does not hold the three steps"
   wait_for differs_at wired.png 530 103 || fail "the strokes did not show"
   sleep 0.3
   screen
