@@ -52,7 +52,10 @@ void CMendoraDoc::ForgetRecovery() {
 }
 
 void CMendoraDoc::Replay(std::span<const RecordStep> steps) {
-    QProgressDialog progress(QStringLiteral("Restoring the retouching..."),
+    // A pending stamp would land between the steps.
+    if (frame_ != nullptr)
+        frame_->EndToolWork();
+    QProgressDialog progress(QStringLiteral("Making the retouching steps..."),
                              QStringLiteral("Cancel"), 0, static_cast<int>(steps.size()),
                              dialogs_.Parent());
     progress.setWindowModality(Qt::WindowModal);
@@ -161,8 +164,6 @@ void CMendoraDoc::OnFileExportRetouching() {
 }
 
 void CMendoraDoc::OnFileApplyRetouching() {
-    if (frame_ != nullptr)
-        frame_->EndToolWork();
     FileDialogRequest request;
     request.title = QStringLiteral("Apply Retouching");
     request.filters = {kRecordFilter};
