@@ -47,11 +47,13 @@ bool RecoveryFile::Start(const RecordedPicture& picture, const RetouchingRecord&
     Remove();
     if (!QDir().mkpath(Folder()))
         return false;
-    // Named by the moment and the process, so that no two processes pick the same name.
-    const QString path = QStringLiteral("%1/%2-%3%4")
+    // Named by the moment, the process and a count, so that no two files pick the same name.
+    static int started = 0;
+    const QString path = QStringLiteral("%1/%2-%3-%4%5")
                              .arg(Folder())
                              .arg(QDateTime::currentMSecsSinceEpoch())
                              .arg(QCoreApplication::applicationPid())
+                             .arg(++started)
                              .arg(QLatin1String(kExtension));
     lock_ = TryLock(path);
     file_.setFileName(path);

@@ -86,6 +86,20 @@ TEST_F(RecoveryTest, YesAtStartRestoresTheStepsBitForBitEachAnUndoStep) {
     EXPECT_TRUE(RecoveryFiles().isEmpty());
 }
 
+// Another Mendora writing its record keeps it locked: it is neither offered nor taken.
+TEST_F(RecoveryTest, ARecordAnotherMendoraWritesIsLeftAlone) {
+    const QString path = WiredPicture(files_, QStringLiteral("pylon.png"));
+    ScriptedDialogs dialogs;
+    CMendoraDoc other(options_, dialogs, recent_, QStringLiteral("Mendora"));
+    ASSERT_TRUE(other.OnOpenDocument(path));
+    Retouch(other);
+    ASSERT_TRUE(document_.OnOpenDocument(path));
+    document_.OfferRecovery();
+    EXPECT_TRUE(dialogs_.questions.empty());
+    Retouch(document_);
+    EXPECT_EQ(RecoveryFiles().size(), 2); // one each
+}
+
 TEST_F(RecoveryTest, NoDeletesTheRecordAndTheOfferDoesNotComeBack) {
     const QString path = WiredPicture(files_, QStringLiteral("pylon.png"));
     CrashedSession(path);
