@@ -12,3 +12,4 @@ int RunWire(Arguments arguments);
 int RunTrace(Arguments arguments);
 int RunStamp(Arguments arguments);
 int RunConvert(Arguments arguments);
+int RunReplay(Arguments arguments);

@@ -13,7 +13,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"info", RunInfo},   {"wire", RunWire},       {"trace", RunTrace},
-    {"stamp", RunStamp}, {"convert", RunConvert},
+    {"stamp", RunStamp}, {"convert", RunConvert}, {"replay", RunReplay},
 };
 
 } // namespace

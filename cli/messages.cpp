@@ -17,6 +17,8 @@ void PrintUsage() {
         "                         [--quality 0..12] [--progressive] [--optimize]\n"
         "                         [--gif-compression lzw|rle|none] [--png-interlace]\n"
         "                         [--tiff-compression auto|none|lzw|jpeg]\n"
+        "       mendora-cli replay RECORD IN OUT\n"
+        "       mendora-cli replay RECORD --out-dir DIR IN...\n"
         "  info FILE   print the picture's size, depth and resolution\n"
         "  wire        one Wire stroke of tool size S (odd, 5..51): a press at the first point,\n"
         "              a drag through the others in the order given; a line is its start point\n"
@@ -35,6 +37,11 @@ void PrintUsage() {
         "  convert     writes IN in another format: --format or else OUT's extension; JPEG\n"
         "              (and JPEG inside TIFF) quality 0..12, default 10; TIFF auto is LZW with\n"
         "              a predictor; a 24-bit picture saved as GIF is reduced to 256 colours\n"
+        "  replay      makes the steps of a retouching record (File > Export Retouching...) again\n"
+        "              on each picture, up to the record's current point; points outside a\n"
+        "              picture are skipped and counted; with --out-dir each result is written\n"
+        "              under its input's name, a picture that fails is reported and the\n"
+        "              others are done\n"
         "  Points are X,Y in picture pixels from the top left. OUT's format follows its\n"
         "  extension: .bmp, .gif, .jpg, .jpeg, .png, .tif, .tiff, .tga or .pcx.\n",
         stderr);

@@ -10,6 +10,7 @@ void RetouchDocument::OpenPicture(CxImage picture) {
     wireClicked_ = false;
     MarkModified(false);
     history_.Attach(picture_);
+    record_.Clear();
     strokeBase_.Destroy();
     strokeBaseStale_ = true;
 }
@@ -22,6 +23,7 @@ void RetouchDocument::ClosePicture() {
     wireClicked_ = false;
     MarkModified(false);
     history_.Clear();
+    record_.Clear();
 }
 
 void RetouchDocument::MarkModified(bool on) {
@@ -113,7 +115,15 @@ Rect RetouchDocument::JumpTo(std::int32_t undoCount) {
     modificationCount_ = std::max(modificationCount_ + to - from, 0);
     RefreshStrokeBase(std::min(from, to), std::max(from, to));
     PictureChanged(rect);
+    // Each step the history holds or dropped is one of the record's.
+    record_.MoveTo(history_.DroppedCount() + to);
+    RecordPointMoved();
     return rect;
+}
+
+void RetouchDocument::AddRecordStep(RecordStep step) {
+    record_.Add(std::move(step));
+    RecordStepAdded(record_.Steps().back());
 }
 
 void RetouchDocument::BuildOldestState(CxImage& before) const {

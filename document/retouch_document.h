@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/image.h"
+#include "document/retouching_record.h"
 #include "document/undo_history.h"
 
 #include <cstdint>
@@ -36,6 +37,11 @@ public:
     }
     UndoHistory& History() { return history_; }
     const UndoHistory& History() const { return history_; }
+    // The steps made since the picture was opened, as replaying them needs them; its current
+    // point follows Undo and Redo.
+    const RetouchingRecord& Record() const { return record_; }
+    // A tool has closed the undo step that `step` made.
+    void AddRecordStep(RecordStep step);
 
     // on: one more completed retouching step; off: back to unmodified.
     void MarkModified(bool on);
@@ -88,12 +94,17 @@ public:
 protected:
     // Where a document with views repaints them.
     virtual void ShowChange(const Rect& rect) { (void)rect; }
+    // Where a document keeps its record on disk as well: a step was added, or the current
+    // point moved.
+    virtual void RecordStepAdded(const RecordStep& step) { (void)step; }
+    virtual void RecordPointMoved() {}
 
 private:
     CxImage picture_;
     CxImage strokeBase_;
     bool strokeBaseStale_ = false;
     UndoHistory history_;
+    RetouchingRecord record_;
     std::int32_t modificationCount_ = 0;
     // -1 once the saved state can no longer come back by Undo.
     std::int32_t savedCount_ = 0;

@@ -38,6 +38,7 @@ void StampTool::OnToolButtonDown(Point point, int outlineSize) {
         target_ = point;
         outlineSize_ = outlineSize;
         state_ = State::ChoosingPattern;
+        patternPoint_.reset();
         // Renewed now if a Wire stroke has ended since, so that it holds the picture without
         // the previews to come: the view of the picture as opened is rebuilt from it.
         document_.StrokeBase();
@@ -52,6 +53,7 @@ void StampTool::OnToolButtonDown(Point point, int outlineSize) {
     document_.MarkModified(true);
     document_.RefreshStrokeBase();
     state_ = State::ChoosingTarget;
+    document_.AddRecordStep(StampStep{outlineSize_, target_, patternPoint_, colourCorrection_});
 }
 
 void StampTool::OnToolMouseMove(Point point, bool colourCorrection) {
@@ -68,6 +70,16 @@ void StampTool::OnToolMouseMove(Point point, bool colourCorrection) {
         CorrectStampColours(saved_, pattern_, kContext, outlineSize_ / 2);
     PastePatch(picture, pattern_, {target.left, target.top}, &saved_);
     document_.PictureChanged(target);
+    patternPoint_ = point;
+    colourCorrection_ = colourCorrection;
+}
+
+void StampTool::Replay(const StampStep& stamp) {
+    Cancel();
+    OnToolButtonDown(stamp.target, stamp.size);
+    if (stamp.pattern)
+        OnToolMouseMove(*stamp.pattern, stamp.colourCorrection);
+    OnToolButtonDown(stamp.target, stamp.size);
 }
 
 void StampTool::OnToolKeyDown(Key key) {

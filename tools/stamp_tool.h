@@ -3,6 +3,9 @@
 #include "core/geometry.h"
 #include "core/image.h"
 #include "document/retouch_document.h"
+#include "document/retouching_record.h"
+
+#include <optional>
 
 // The Stamp tool's retouching steps, without any window. The first click chooses the target
 // square and saves it; each pointer move then previews the pattern around the pointer in the
@@ -35,6 +38,9 @@ public:
     // undo record and no saved square lands in another picture.
     void Cancel();
 
+    // Makes a recorded stamp again, cancelling a pending one first.
+    void Replay(const StampStep& stamp);
+
     State CurrentState() const { return state_; }
     bool IsOutlineSizeLocked() const { return state_ == State::ChoosingPattern; }
 
@@ -47,4 +53,7 @@ private:
     int outlineSize_ = 0; // locked while choosing the pattern
     CxImage saved_;
     CxImage pattern_;
+    // The last preview, which the commit keeps, for the record.
+    std::optional<Point> patternPoint_;
+    bool colourCorrection_ = false;
 };

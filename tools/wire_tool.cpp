@@ -49,7 +49,8 @@ std::vector<Point> LineAfter(Point from, Point to) {
 } // namespace
 
 WireTool::WireTool(RetouchDocument& document, WireMode mode)
-    : document_(document), mode_(mode), random_(std::random_device{}()) {}
+    : document_(document), mode_(mode), nextSeed_(std::random_device{}()),
+      seeds_(std::random_device{}()) {}
 
 bool WireTool::Remove(CxImage& patch, int outlineSize, const PatchSite& site) {
     if (RemovesRefined())
@@ -59,8 +60,8 @@ bool WireTool::Remove(CxImage& patch, int outlineSize, const PatchSite& site) {
 }
 
 StrokeDirection WireTool::StrokeDirectionHere() const {
-    if (courseDirection_)
-        return *courseDirection_;
+    if (givenDirection_)
+        return *givenDirection_;
     if (recent_.size() < 2)
         return {};
     const Point from = recent_.front();
@@ -70,10 +71,19 @@ StrokeDirection WireTool::StrokeDirectionHere() const {
 }
 
 void WireTool::OnToolButtonDown(Point point, int outlineSize) {
+    // A press always starts a stroke; one whose release never came ends first.
+    if (strokeUnderWay_)
+        OnToolButtonUp();
     recent_.clear();
-    stroke_ = {};
     BeginStep(StepInfo::Kind::WireStroke);
     Step(point, outlineSize);
+}
+
+void WireTool::StartStroke(std::uint32_t seed) {
+    strokeUnderWay_ = true;
+    random_.seed(seed);
+    stroke_ = {};
+    recorded_ = {StepInfo::Kind::WireStroke, false, seed, {}};
 }
 
 void WireTool::BeginStep(StepInfo::Kind kind) {
@@ -85,6 +95,10 @@ void WireTool::Step(Point point, int outlineSize) {
     // The view reports only points over the picture; anything else is ignored the same way.
     if (!picture.Bounds().Contains(point))
         return;
+    if (!strokeUnderWay_) {
+        StartStroke(nextSeed_);
+        nextSeed_ = seeds_();
+    }
     document_.SetWireClicked();
     last_ = point;
     if (recent_.size() == kRecentPositions)
@@ -103,6 +117,8 @@ void WireTool::Step(Point point, int outlineSize) {
     ++step_.positions;
     step_.refined = RemovesRefined();
     step_.size = outlineSize;
+    recorded_.refined = RemovesRefined();
+    recorded_.positions.push_back({point, outlineSize, StrokeDirectionHere()});
 
     if (!Remove(patch, outlineSize, {point, PatchInside(picture, point, r)}))
         return;
@@ -164,24 +180,43 @@ void WireTool::OnToolTrace(Point point, int outlineSize) {
         // The course's direction over a few points either side; the patch's rows run upwards.
         const CoursePoint& behind = points[std::max<std::ptrdiff_t>(i - kCourseReach, 0)];
         const CoursePoint& ahead = points[std::min(i + kCourseReach, last)];
-        courseDirection_ = StrokeDirection{static_cast<float>(ahead.x - behind.x),
-                                           static_cast<float>(behind.y - ahead.y)};
+        givenDirection_ = StrokeDirection{static_cast<float>(ahead.x - behind.x),
+                                          static_cast<float>(behind.y - ahead.y)};
         Step(pixel, outlineSize);
     }
-    courseDirection_.reset();
+    givenDirection_.reset();
 }
 
 void WireTool::OnToolButtonUp() {
+    strokeUnderWay_ = false;
     if (!strokeChanged_)
         return;
     if (strokePushed_)
         document_.History().CloseStep(step_);
+    recorded_.kind = step_.kind;
+    document_.AddRecordStep(std::move(recorded_));
+    recorded_ = {};
     // A drag without a press since, which the wire-click flag allows, is a stroke of its own.
     BeginStep(StepInfo::Kind::WireStroke);
     document_.MarkModified(true);
     strokePushed_ = false;
     document_.StrokeEnded();
     strokeChanged_ = false;
+}
+
+void WireTool::Replay(const WireStrokeStep& stroke) {
+    if (strokeUnderWay_)
+        OnToolButtonUp();
+    refined_ = stroke.refined;
+    recent_.clear();
+    BeginStep(stroke.kind);
+    StartStroke(stroke.seed);
+    for (const WirePosition& position : stroke.positions) {
+        givenDirection_ = position.direction;
+        Step(position.point, position.size);
+    }
+    givenDirection_.reset();
+    OnToolButtonUp();
 }
 
 std::vector<Point> WireTool::DetectionAt(Point point, int outlineSize) const {

@@ -2,12 +2,14 @@
 
 #include "core/geometry.h"
 #include "document/retouch_document.h"
+#include "document/retouching_record.h"
 #include "retouch/refined_wire_removal.h"
 #include "retouch/wire_course.h"
 #include "retouch/wire_removal.h"
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <vector>
 
 // The Wire tool's retouching steps, without any window. A stroke is a press, the positions of
@@ -24,8 +26,12 @@ public:
     // `mode` is WireMode::Remove, or WireMode::Mark to paint the detected wire red instead.
     explicit WireTool(RetouchDocument& document, WireMode mode = WireMode::Remove);
 
-    // Makes the jitter of the removals repeatable.
-    void SeedJitter(std::uint32_t seed) { random_.seed(seed); }
+    // Makes the jitter of the removals repeatable: the next stroke's seed is `seed`, and the
+    // seeds of the strokes after it follow from it.
+    void SeedJitter(std::uint32_t seed) {
+        nextSeed_ = seed;
+        seeds_.seed(seed);
+    }
 
     // Refined removal finds only the thin line crossing the disc and fills it from both of
     // its sides; mark mode always shows the standard detection.
@@ -53,8 +59,14 @@ public:
     // is a plain press.
     void OnToolTrace(Point point, int outlineSize);
     // Ends the stroke: when any of its removals succeeded, closes the undo step, counts one
-    // modification and refreshes the stroke base image.
+    // modification, refreshes the stroke base image and adds the stroke to the document's
+    // record.
     void OnToolButtonUp();
+
+    // Makes a recorded stroke again: its positions at their sizes, with its seed and, in
+    // refined mode, the directions it took. Positions off the picture are left out. Leaves the
+    // refined setting as the stroke had it.
+    void Replay(const WireStrokeStep& stroke);
 
     // The picture pixels a press at `point` would change now, in the chosen mode. Costs less
     // than the press: one patch cut from the current picture and the detection alone.
@@ -65,6 +77,9 @@ private:
     void Step(Point point, int outlineSize);
     // A press starts the stroke's step, of the kind of the press.
     void BeginStep(StepInfo::Kind kind);
+    // The first position of a stroke, or the press that starts it: each stroke has a seed of
+    // its own and starts without what earlier strokes found, so that its record replays alone.
+    void StartStroke(std::uint32_t seed);
     // Whether the chosen removal is the refined one.
     bool RemovesRefined() const { return refined_ && mode_ == WireMode::Remove; }
     // `site`: where the patch was cut.
@@ -75,8 +90,9 @@ private:
     // Which way the stroke has been running over its last few positions; unknown at a press.
     StrokeDirection StrokeDirectionHere() const;
 
-    // Along a traced course, its direction at the position being repaired.
-    std::optional<StrokeDirection> courseDirection_;
+    // The direction at the position being repaired when it is given: along a traced course,
+    // the course's; in a stroke replayed, the one recorded.
+    std::optional<StrokeDirection> givenDirection_;
     std::optional<WireCourseTracer> tracer_;
     std::uint64_t tracerRevision_ = 0;
 
@@ -97,4 +113,9 @@ private:
     // Where the refined removals found the wire along the stroke, and its widths.
     WireStroke stroke_;
     WireJitterRandom random_;
+    std::uint32_t nextSeed_;
+    std::mt19937 seeds_;
+    bool strokeUnderWay_ = false;
+    // The stroke under way, as the record keeps it.
+    WireStrokeStep recorded_;
 };

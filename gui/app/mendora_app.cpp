@@ -88,6 +88,7 @@ bool CMendoraApp::InitInstance(const QStringList& arguments) {
     if (!files.isEmpty() && !document_->OnOpenDocument(files.first())) {
         return false;
     }
+    document_->OfferRecovery();
     frame_->UpdateCommandStates();
     frame_->activateWindow();
     return true;

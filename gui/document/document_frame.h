@@ -14,4 +14,6 @@ public:
     // their work on it now, so that a change under way counts before anyone asks whether the
     // picture differs from its file, and no preview outlives its picture or goes into a file.
     virtual void EndToolWork() {}
+    // A passing message in the status bar.
+    virtual void ShowStatusMessage(const QString& text) { (void)text; }
 };

@@ -72,6 +72,7 @@ bool CMendoraDoc::ConfirmDiscard() {
     case UserDialogs::Answer::Yes:
         return SaveDocumentAs(pathName_) == SaveResult::Saved;
     case UserDialogs::Answer::No:
+        ForgetRecovery();
         break;
     }
     return true;
@@ -141,6 +142,8 @@ CMendoraDoc::SaveResult CMendoraDoc::SaveDocumentAs(const QString& path) {
     }
     SetPathName(savedPath);
     MarkSaved();
+    ForgetRecovery();
+    recoveryBase_ = Record().Current();
     return SaveResult::Saved;
 }
 
@@ -149,6 +152,8 @@ void CMendoraDoc::DeleteContents() {
         frame_->EndToolWork();
     }
     ClosePicture();
+    ForgetRecovery();
+    recoveryBase_ = 0;
     UpdateAllViews(nullptr, kHintNewPicture);
     if (frame_ != nullptr) {
         frame_->SetCaption(applicationTitle_);
@@ -202,6 +207,7 @@ bool CMendoraDoc::OnOpenDocument(const QString& path) {
         frame_->UpdateImageInfo();
     }
     SetPathName(path);
+    OfferRecovery(path);
     return true;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "gui/document/recovery_file.h"
 #include "gui/framework/cx_doc.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <span>
 
 class COptions;
 class CRecentFileList;
@@ -58,7 +60,30 @@ public:
     bool CanUndo() const;
     bool CanRedo() const;
 
+    // The records of unsaved steps that Mendora processes left behind (all of them, or only
+    // those of the picture at `path`): each is offered for restoring, and kept or deleted as
+    // the user answers.
+    void OfferRecovery(const QString& path = QString());
+    // Writes the record up to its current point to a file the user chooses.
+    void OnFileExportRetouching();
+    // Makes the steps of a record file the user chooses on the picture, each an undo step.
+    void OnFileApplyRetouching();
+
+protected:
+    void RecordStepAdded(const RecordStep& step) override;
+    void RecordPointMoved() override;
+
 private:
+    // Keeps the recovery file in step with the record: there while the picture differs from
+    // its file, holding the steps since it was opened or saved.
+    void KeepRecovery(const RecordStep* added);
+    void ForgetRecovery();
+    // Offers one record left behind: restored or deleted as the user answers.
+    void OfferLeftRecord(LeftRecord& left);
+    // Replays `steps`, with a progress dialog when it takes a while; says in the status bar
+    // how many points were off the picture.
+    void Replay(std::span<const RecordStep> steps);
+
     COptions& options_;
     UserDialogs& dialogs_;
     CRecentFileList& recentFiles_;
@@ -66,4 +91,8 @@ private:
     DocumentFrame* frame_ = nullptr;
     QString pathName_;
     QString title_;
+    RecoveryFile recovery_;
+    // The record's steps up to here are in the file at the path.
+    std::int32_t recoveryBase_ = 0;
+    bool offering_ = false;
 };

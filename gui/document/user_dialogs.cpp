@@ -17,6 +17,12 @@ UserDialogs::Answer UserDialogs::AskYesNoCancel(const QString& text) {
     return button == QMessageBox::No ? Answer::No : Answer::Cancel;
 }
 
+UserDialogs::Answer UserDialogs::AskYesNo(const QString& text) {
+    const auto button = QMessageBox::question(parent_, QApplication::applicationName(), text,
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    return button == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
 void UserDialogs::ShowMessage(const QString& text) {
     QMessageBox::warning(parent_, QApplication::applicationName(), text, QMessageBox::Ok);
 }

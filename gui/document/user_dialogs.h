@@ -37,6 +37,8 @@ public:
     QWidget* Parent() const { return parent_; }
 
     virtual Answer AskYesNoCancel(const QString& text);
+    // Yes or No; closing the box counts as No.
+    virtual Answer AskYesNo(const QString& text);
     // A message with an OK button.
     virtual void ShowMessage(const QString& text);
     // Empty when the user cancelled.

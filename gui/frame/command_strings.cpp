@@ -36,6 +36,11 @@ QString CommandString(int id) {
         return QStringLiteral("Close the active image\nClose (Ctrl+Q)");
     case ID_FILE_SAVE_AS:
         return QStringLiteral("Save the active document with a new name\nSave As (Ctrl+S)");
+    case ID_MENU_EXPORT_RETOUCHING:
+        return QStringLiteral("Write the retouching steps to a file\nExport Retouching");
+    case ID_MENU_APPLY_RETOUCHING:
+        return QStringLiteral("Make the retouching steps of a file on this picture\n"
+                              "Apply Retouching");
     case ID_EDIT_UNDO:
         return QStringLiteral("Undo the last action\nUndo (Ctrl+Z)");
     case ID_EDIT_REDO:

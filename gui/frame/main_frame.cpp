@@ -88,6 +88,12 @@ void CMainFrame::CreateMenus() {
     fileMenu_->addAction(commands_.Add(ID_MENU_OPEN, QStringLiteral("&Open...\tCtrl+O"), open));
     fileMenu_->addAction(
         commands_.Add(ID_MENU_SAVE_AS, QStringLiteral("Save &As...\tCtrl+S"), saveAs));
+    fileMenu_->addAction(commands_.Add(ID_MENU_EXPORT_RETOUCHING,
+                                       QStringLiteral("&Export Retouching..."),
+                                       [&doc] { doc.OnFileExportRetouching(); }));
+    fileMenu_->addAction(commands_.Add(ID_MENU_APPLY_RETOUCHING,
+                                       QStringLiteral("A&pply Retouching..."),
+                                       [&doc] { doc.OnFileApplyRetouching(); }));
     QAction* closeAction =
         commands_.Add(ID_FILE_CLOSE, QStringLiteral("Close\tCtrl+Q"), closeImage);
     closeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -259,6 +265,10 @@ void CMainFrame::SetToolInput(ToolInput* input) {
     view_->SetToolInput(input);
 }
 
+void CMainFrame::ShowStatusMessage(const QString& text) {
+    statusBar()->showMessage(text);
+}
+
 void CMainFrame::EndToolWork() {
     toolsPanelDlg_->EndToolWork();
 }
@@ -357,9 +367,10 @@ bool CMainFrame::PictureShown() const {
 
 void CMainFrame::UpdateCommandStates() {
     const bool picture = PictureShown();
-    for (int id : {ID_ZOOM_IN, ID_ZOOM_OUT, ID_FIT_IMAGE, ID_ACTUAL_SIZE, ID_MENU_ZOOM_IN,
-                   ID_MENU_ZOOM_OUT, ID_MENU_FIT_IMAGE, ID_MENU_ACTUAL_SIZE, ID_MENU_SAVE_AS,
-                   ID_FILE_CLOSE, ID_FILE_SAVE_AS}) {
+    for (int id :
+         {ID_ZOOM_IN, ID_ZOOM_OUT, ID_FIT_IMAGE, ID_ACTUAL_SIZE, ID_MENU_ZOOM_IN, ID_MENU_ZOOM_OUT,
+          ID_MENU_FIT_IMAGE, ID_MENU_ACTUAL_SIZE, ID_MENU_SAVE_AS, ID_FILE_CLOSE, ID_FILE_SAVE_AS,
+          ID_MENU_EXPORT_RETOUCHING, ID_MENU_APPLY_RETOUCHING}) {
         Action(id)->setEnabled(picture);
     }
     const bool canUndo = document_.CanUndo();

@@ -62,6 +62,7 @@ public:
 
     void SetCaption(const QString& text) override { setWindowTitle(text); }
     void EndToolWork() override;
+    void ShowStatusMessage(const QString& text) override;
 
     // ViewListener: the zoom and the raster position go to their panes; the pointer's moves,
     // presses and releases on to the tools, after which every command's state is brought up to

@@ -24,6 +24,8 @@ enum CommandId : int {
     ID_WIRE_SHOW_DETECTION = 32822, // the D key over the view; no menu item
     ID_MENU_REDO = 32823,
     ID_VIEW_HISTORY = 32824,
+    ID_MENU_EXPORT_RETOUCHING = 32825,
+    ID_MENU_APPLY_RETOUCHING = 32826,
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_CLOSE = 57602,

@@ -210,4 +210,29 @@ TEST(RetouchDocument, TheOldestStateLeavesThePictureTheHistoryAndTheCountAsTheyA
     EXPECT_TRUE(document.changes.empty());
 }
 
+// The record keeps the steps the history drops for its limit, so its current point counts them.
+TEST(RetouchDocument, TheRecordsCurrentPointFollowsUndoAndRedoPastDroppedSteps) {
+    RecordingDocument document;
+    document.OpenPicture(Filled(4, 4, {1, 2, 3, 255}));
+    const auto step = [&document](int number) {
+        document.History().Push(Filled(1, 1, {0, 0, 0, 255}), {0, 0});
+        document.History().CloseStep({StepInfo::Kind::Stamp, false, 1, 11});
+        document.AddRecordStep(StampStep{11, {number, 0}, std::nullopt, false});
+    };
+    for (int i = 0; i < UndoHistory::kStepLimit + 2; ++i)
+        step(i);
+    EXPECT_EQ(document.History().DroppedCount(), 2);
+    EXPECT_EQ(document.Record().Current(), UndoHistory::kStepLimit + 2);
+    document.Undo();
+    document.Undo();
+    EXPECT_EQ(document.Record().Current(), UndoHistory::kStepLimit);
+    document.Redo();
+    EXPECT_EQ(document.Record().Current(), UndoHistory::kStepLimit + 1);
+    step(-1); // discards the step Redo could bring back
+    EXPECT_EQ(document.Record().StepCount(), UndoHistory::kStepLimit + 2);
+    EXPECT_EQ(std::get<StampStep>(document.Record().Steps().back()).target.x, -1);
+    document.OpenPicture(Filled(4, 4, {1, 2, 3, 255}));
+    EXPECT_EQ(document.Record().StepCount(), 0);
+}
+
 } // namespace

@@ -28,8 +28,10 @@ public:
     void SetCaption(const QString& text) override { caption = text; }
     void UpdateImageInfo() override { ++imageInfoUpdates; }
     void ClearStatusPanes() override { ++paneClears; }
+    void ShowStatusMessage(const QString& text) override { status = text; }
 
     QString caption;
+    QString status;
     int imageInfoUpdates = 0;
     int paneClears = 0;
 };
@@ -45,6 +47,11 @@ public:
         }
         const Answer answer = answers.front();
         answers.pop_front();
+        return answer;
+    }
+    Answer AskYesNo(const QString& text) override {
+        const Answer answer = AskYesNoCancel(text);
+        EXPECT_NE(answer, Answer::Cancel);
         return answer;
     }
     void ShowMessage(const QString& text) override { messages.push_back(text); }
