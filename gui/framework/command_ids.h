@@ -24,6 +24,7 @@ enum CommandId : int {
     ID_WIRE_SHOW_DETECTION = 32822, // the D key over the view; no menu item
     ID_MENU_REDO = 32823,
     ID_VIEW_HISTORY = 32824,
+    ID_VIEW_PIXEL_GRID = 32825,
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_CLOSE = 57602,
