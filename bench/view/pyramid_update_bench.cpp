@@ -1,7 +1,9 @@
 // What keeping the view's pyramid current costs a Wire position: a size-51 drag along a wire
 // across a 6000 x 4000 picture, each position's step alone and the update of the pyramid under
 // the square the step changed, timed side by side in the same iterations; and, as for a
-// picture with a colour profile, the square converted into the screen's colours before.
+// picture with a colour profile, the square converted into the screen's colours before. The
+// view takes the changes when it paints, at most once a screen frame: with the pointer reporting
+// four positions a frame (240 Hz), the union of four squares once (frame_added).
 #include "bench/tools/wired_picture.h"
 #include "document/retouch_document.h"
 #include "tools/wire_tool.h"
@@ -21,6 +23,7 @@ constexpr int kHeight = 4000;
 constexpr int kWireRow = 2000;
 constexpr int kSize = 51;
 constexpr int kStrokeLength = 300;
+constexpr int kPositionsPerFrame = 4;
 
 // Process CPU time: the machine is shared, so wall time says more about the neighbours.
 double CpuSeconds() {
@@ -51,7 +54,11 @@ void WirePositionAndPyramidUpdate(benchmark::State& state) {
     colours->Convert(document.Picture(), document.Picture().Bounds(), converted);
     PicturePyramid convertedPyramid;
     convertedPyramid.Build(converted);
+    PicturePyramid framePyramid;
+    framePyramid.Build(document.Picture());
+    Rect frameChanged;
     double profiled = 0;
+    double frame = 0;
     WireTool tool(document);
     tool.SeedJitter(1);
     double step = 0;
@@ -68,6 +75,13 @@ void WirePositionAndPyramidUpdate(benchmark::State& state) {
         colours->Convert(document.Picture(), document.changed, converted);
         convertedPyramid.Update(document.changed);
         profiled += CpuSeconds() - updated;
+        const double framed = CpuSeconds();
+        frameChanged = Union(frameChanged, document.changed);
+        if (i % kPositionsPerFrame == 0) {
+            framePyramid.Update(frameChanged);
+            frameChanged = {};
+        }
+        frame += CpuSeconds() - framed;
         update += updated - stepped;
         step += stepped - begin;
         if (i % kStrokeLength == 0) {
@@ -82,6 +96,7 @@ void WirePositionAndPyramidUpdate(benchmark::State& state) {
     state.counters["added"] = update / step;
     state.counters["profiled_update_us"] = 1e6 * profiled / positions;
     state.counters["profiled_added"] = profiled / step;
+    state.counters["frame_added"] = frame / step;
 }
 
 } // namespace
