@@ -5,7 +5,9 @@
 #   along the wire too, and the wire stays a line;
 # - at 100 % and 300 % a picture is on the screen pixel for pixel;
 # - an Adobe RGB photograph with its profile embedded is shown in the screen's colours (sRGB
-#   here) within 2 levels of the sRGB original; without its profile it shows its raw values.
+#   here) within 2 levels of the sRGB original; without its profile it shows its raw values;
+# - on a screen that publishes an Adobe RGB profile, the sRGB photograph with its profile is
+#   shown within 2 levels of its Adobe RGB conversion.
 #   display_end_to_end.sh MENDORA E2E_PICTURES E2E_DISPLAY
 # E2E_KEEP=1 keeps the work folder (screenshots, Mendora's output) for a look after a failure.
 set -euo pipefail
@@ -59,4 +61,13 @@ near
 quit_mendora
 show raw.png
 place_picture raw.png
+quit_mendora
+
+# The screen's own profile, set as a colour management tool sets it before the desktop starts.
+convert "$fixtures/rocket.png" -profile "$profiles/sRGB.icc" "PNG24:$work/srgb.png"
+on_screen_ready() { "$display" screen-profile "$profiles/compatibleWithAdobeRGB1998.icc"; }
+show srgb.png
+near_adobe() { screen && "$display" near "$work/screen.png" "$work/raw.png"; }
+wait_for near_adobe || { near_adobe || true; fail "the photograph is not shown in the screen's profile"; }
+near_adobe
 quit_mendora

@@ -7,13 +7,20 @@
 //   e2e_display zoomed SCREEN PICTURE K     the picture, each pixel a K x K block, exactly
 //   e2e_display near SCREEN PICTURE         the picture at zoom 1 within a mean colour difference
 //                                           of 2 levels
+//   e2e_display screen-profile ICC          makes the ICC file the profile of the X screen in
+//                                           DISPLAY, as colour management tools publish one
 // Points are top-down picture coordinates. Exit 1 when a check fails, 2 on bad arguments.
 #include "core/image.h"
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -206,10 +213,36 @@ int FindNear(const CxImage& screen, const CxImage& picture) {
     return 1;
 }
 
+// The file's bytes as the root window's _ICC_PROFILE.
+int SetScreenProfile(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(file),
+                                  std::istreambuf_iterator<char>()};
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (bytes.empty() || xcb_connection_has_error(connection)) {
+        std::fprintf(stderr, "e2e_display: no profile in %s or no display\n", path);
+        xcb_disconnect(connection);
+        return 1;
+    }
+    static constexpr char kName[] = "_ICC_PROFILE";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::strlen(kName), kName), nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, screen->root, atom->atom,
+                        XCB_ATOM_CARDINAL, 8, static_cast<std::uint32_t>(bytes.size()),
+                        bytes.data());
+    std::free(atom);
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "screen-profile" && argc == 3)
+        return SetScreenProfile(argv[2]);
     CxImage screen, picture;
     if (argc < 4 || !Load(argv[2], screen) || !Load(argv[3], picture))
         return 2;
@@ -221,6 +254,7 @@ int main(int argc, char** argv) {
         return FindZoomed(screen, picture, std::atoi(argv[4]));
     if (command == "near" && argc == 4)
         return FindNear(screen, picture);
-    std::fprintf(stderr, "usage: e2e_display reduced|zoomed|near SCREEN PICTURE ...\n");
+    std::fprintf(stderr, "usage: e2e_display reduced|zoomed|near SCREEN PICTURE ... | "
+                         "screen-profile ICC\n");
     return 2;
 }
