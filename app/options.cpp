@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::size_t kTextCharacters = 255;
 constexpr const char* kShowHistoryKey = "IsShowHistoryPanel";
+constexpr const char* kShowPixelGridKey = "IsShowPixelGrid";
 // The real kind reads through a 64-character buffer.
 constexpr std::size_t kRealCharacters = 63;
 
@@ -89,6 +90,7 @@ COptions::COptions(const std::string& documentsFolder) {
     AddText(openSave, "SpecificStartFolderStr", &startFolder, StartFolderDefault(documentsFolder));
     AddBoolean(openSave, "IsUseLastFolderWhenOpen", &openInLastFolder, true);
     AddBoolean("ViewOptions", "IsFitImageWhenOpen", &fitImageWhenOpened, true);
+    AddBoolean("ViewOptions", kShowPixelGridKey, &pixelGrid, true);
     AddBoolean("ViewOptions", "IsShowCropDialog", &showCropDialog, true);
     AddBoolean("MessageOptions", "IsShowCropInfo", &showCropInfo, true);
     AddBoolean("MessageOptions", "IsShowCxImageErrorReport", &showImageErrorReport, false);
@@ -106,7 +108,8 @@ void COptions::Load(const IniFile& ini) {
 }
 
 std::vector<IniRewrite::Key> COptions::KeysWrittenBack() const {
-    return {{"MainWindowOptions", kShowHistoryKey, showHistory ? "1" : "0"}};
+    return {{"MainWindowOptions", kShowHistoryKey, showHistory ? "1" : "0"},
+            {"ViewOptions", kShowPixelGridKey, pixelGrid ? "1" : "0"}};
 }
 
 void COptions::ApplyStartupOverrides() {

@@ -78,6 +78,7 @@ public:
     std::string startFolder;
     bool openInLastFolder = false;
     bool fitImageWhenOpened = false;
+    bool pixelGrid = false;
     bool showCropDialog = false;
     bool showCropInfo = false;
     bool showImageErrorReport = false;

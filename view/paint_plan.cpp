@@ -60,6 +60,7 @@ PaintPlan PlanPaint(ViewGeometry& geometry, Rect invalid) {
              CeilToMultiple(u.bottom, k)};
     }
     plan.drawsPicture = true;
+    plan.display = u;
     plan.source = {TruncateToInt(u.left / zoom), TruncateToInt(u.top / zoom),
                    TruncateToInt(u.right / zoom), TruncateToInt(u.bottom / zoom)};
     plan.destination = Translated(u, m.x - scroll.x, m.y - scroll.y);

@@ -10,6 +10,8 @@
 struct PaintPlan {
     bool drawsPicture = false;
     Rect destination;
+    // The destination in display coordinates.
+    Rect display;
     Rect source;
     std::vector<Rect> background;
 };

@@ -1,20 +1,28 @@
 // A full repaint of a 1920 x 1080 image view showing a 6000 x 4000 picture, at the fitted zoom,
-// at 1.0 and at 8.0, next to the floor: one plain QPainter::drawImage of the same source and
-// target rectangles, from the same rows, into an image of the same size and format. And the
-// repaint after a size-51 Wire step (hint 4), which must paint no more than its rectangle.
+// at 1.0 and at 8.0, next to the floor: one plain QPainter::drawImage (no smoothing) of the same
+// source and target rectangles, from the same rows, into an image of the same size and format.
+// Below zoom 1 the view shows the area-averaged picture from its pyramid, made at the first
+// repaint (timed on its own). The same repaints of the picture with an Adobe RGB profile, shown
+// in the screen's colours from a converted copy made at the first repaint (timed on its own).
+// And the repaint after a size-51 Wire step (hint 4), which must paint
+// no more than its rectangle.
 // Qt spreads large draws over worker threads: the CPU column counts the whole process.
 #include "bench/qt_benchmark_main.h"
 #include "core/image.h"
 #include "gui/framework/cx_doc.h"
 #include "gui/view/cx_view.h"
 #include "gui/view/picture_image.h"
+#include "view/display_colours.h"
 #include "view/paint_plan.h"
+#include "view/picture_pyramid.h"
 
 #include <QApplication>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -80,13 +88,51 @@ Scene& TheScene() {
     return *theScene;
 }
 
-void ViewRepaint(benchmark::State& state, double zoom) {
+// Debian's icc-profiles-free.
+std::shared_ptr<const PictureMetadata> AdobeRgb() {
+    std::ifstream file("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc", std::ios::binary);
+    auto metadata = std::make_shared<PictureMetadata>();
+    metadata->icc.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return metadata;
+}
+
+// Attaches the picture again with or without its profile.
+void UseProfile(Scene& scene, bool on) {
+    scene.document.Picture().SetMetadata(on ? AdobeRgb() : nullptr);
+    scene.view.AttachImage(&scene.document.Picture());
+}
+
+void ViewRepaint(benchmark::State& state, double zoom, bool profile) {
     Scene& scene = TheScene();
+    UseProfile(scene, profile);
+    if (profile && !scene.view.ConvertsColours()) {
+        state.SkipWithError("the profile was not taken");
+    }
     scene.Zoom(zoom);
     for (auto _ : state) {
         scene.view.viewport()->repaint();
     }
     state.counters["zoom"] = scene.view.GetZoom();
+    UseProfile(scene, false);
+}
+
+// What the first repaint of a picture with a profile adds: the whole picture converted.
+void ScreenColoursCopy(benchmark::State& state) {
+    Scene& scene = TheScene();
+    const auto colours = DisplayColours::Make(AdobeRgb()->icc, {});
+    CxImage converted;
+    for (auto _ : state) {
+        colours->Convert(scene.document.Picture(), scene.document.Picture().Bounds(), converted);
+    }
+}
+
+// What the first repaint below zoom 1 adds: the whole pyramid made from the picture.
+void PyramidBuild(benchmark::State& state) {
+    Scene& scene = TheScene();
+    PicturePyramid pyramid;
+    for (auto _ : state) {
+        pyramid.Build(scene.document.Picture());
+    }
 }
 
 void DrawImageFloor(benchmark::State& state, double zoom) {
@@ -135,20 +181,35 @@ void HintRepaintAfterWireStep(benchmark::State& state) {
         scene.view.painted.boundingRect().width() * scene.view.painted.boundingRect().height();
 }
 
-BENCHMARK_CAPTURE(ViewRepaint, fitted, -1.0)
+BENCHMARK_CAPTURE(ViewRepaint, fitted, -1.0, false)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(DrawImageFloor, fitted, -1.0)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(ViewRepaint, zoom_1, 1.0)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(ViewRepaint, fitted_adobe_rgb, -1.0, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(ViewRepaint, zoom_1, 1.0, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(DrawImageFloor, zoom_1, 1.0)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(ViewRepaint, zoom_8, 8.0)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(ViewRepaint, zoom_1_adobe_rgb, 1.0, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(ViewRepaint, zoom_8, 8.0, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(DrawImageFloor, zoom_8, 8.0)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(ViewRepaint, zoom_8_adobe_rgb, 8.0, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(PyramidBuild)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(ScreenColoursCopy)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(HintRepaintAfterWireStep)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 } // namespace

@@ -47,6 +47,8 @@ QString CommandString(int id) {
         return QStringLiteral("Redo the previously undone action\nRedo (Ctrl+Y)");
     case ID_VIEW_HISTORY:
         return QStringLiteral("Show or hide the History panel\nToggle History Panel");
+    case ID_VIEW_PIXEL_GRID:
+        return QStringLiteral("Show or hide the lines between pixels from 800 %\nPixel Grid");
     case ID_APP_ABOUT:
         return QStringLiteral("Display program information, version number and copyright\nAbout");
     case ID_APP_EXIT:

@@ -120,6 +120,12 @@ void CMainFrame::CreateMenus() {
     QAction* history = commands_.Add(ID_VIEW_HISTORY, QStringLiteral("&History"));
     history->setCheckable(true);
     viewMenu->addAction(history);
+    QAction* pixelGrid = commands_.Add(ID_VIEW_PIXEL_GRID, QStringLiteral("Pixel &Grid"), [this] {
+        options_.pixelGrid = !options_.pixelGrid;
+        view_->ShowPixelGrid(options_.pixelGrid);
+    });
+    pixelGrid->setCheckable(true);
+    viewMenu->addAction(pixelGrid);
     viewMenu->addSeparator();
     QMenu* zoom = viewMenu->addMenu(QStringLiteral("Zoom"));
     zoom->addAction(commands_.Add(ID_MENU_ZOOM_IN, QStringLiteral("Zoom In\tNumPad +"), zoomIn));
@@ -385,6 +391,7 @@ void CMainFrame::UpdateCommandStates() {
     Action(ID_VIEW_TOOLBAR)->setChecked(!toolBar_->isHidden());
     Action(ID_VIEW_TOOLS_PANEL)->setChecked(!toolsPanel_->isHidden());
     Action(ID_VIEW_HISTORY)->setChecked(!historyPanel_->isHidden());
+    Action(ID_VIEW_PIXEL_GRID)->setChecked(view_->IsPixelGridShown());
     historyPanel_->Refresh();
     toolsPanelDlg_->UpdateToolCommands();
 }

@@ -4,7 +4,9 @@
 #include "gui/framework/cx_doc.h"
 #include "gui/framework/program_files.h"
 #include "gui/view/device_pixels.h"
+#include "gui/view/screen_profile.h"
 #include "view/paint_plan.h"
+#include "view/pixel_grid.h"
 #include "view/scroll_bar_layout.h"
 #include "view/zoom_steps.h"
 
@@ -41,6 +43,13 @@ CxImage* CxView::AttachImage(CxImage* image) {
     CxImage* previous = image_;
     image_ = image;
     standIn_ = nullptr;
+    pyramid_.Clear();
+    standInPyramid_.Clear();
+    converted_.Destroy();
+    standInConverted_.Destroy();
+    changed_ = QRegion();
+    const PictureMetadata* metadata = image != nullptr ? image->Metadata() : nullptr;
+    colours_ = metadata != nullptr ? DisplayColours::Make(metadata->icc, ScreenProfile()) : nullptr;
     keepFitted_ = false;
     const bool valid =
         image != nullptr && image->HasPixels() && dynamic_cast<CxDoc*>(GetDocument()) != nullptr;
@@ -69,7 +78,19 @@ CxImage* CxView::AttachImage(CxImage* image) {
 
 void CxView::ShowStandIn(const CxImage* image) {
     standIn_ = image;
+    standInPyramid_.Clear();
+    standInConverted_.Destroy();
     RepaintAll();
+}
+
+void CxView::ShowPixelGrid(bool on) {
+    if (on == pixelGrid_) {
+        return;
+    }
+    pixelGrid_ = on;
+    if (HasImage() && geometry_.Zoom() >= kPixelGridZoom) {
+        RepaintAll();
+    }
 }
 
 void CxView::SetZoom(double zoom) {
@@ -190,6 +211,9 @@ void CxView::OnUpdate(CView* sender, int hint, const Rect* rect) {
         RepaintAll();
     }
     if ((hint & kHintRepaintRect) && rect != nullptr) {
+        if (converted_.HasPixels() || pyramid_.IsBuilt()) {
+            changed_ += QRect(rect->left, rect->top, rect->Width(), rect->Height());
+        }
         RepaintImageRect(*rect);
     }
 }

@@ -4,7 +4,10 @@
 #include "gui/view/outline_cursor.h"
 #include "gui/view/resource_module.h"
 #include "gui/view/view_listener.h"
+#include "view/display_colours.h"
 #include "view/hand_drag.h"
+#include "view/paint_plan.h"
+#include "view/picture_pyramid.h"
 #include "view/view_geometry.h"
 
 #include <QAbstractScrollArea>
@@ -15,9 +18,12 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CxImage;
 class QInputEvent;
@@ -30,8 +36,13 @@ class QPainter;
 // neighbours in view/); this class does the window's part: scroll bars, moving pixels,
 // repaints, cursors and input.
 //
-// The picture's pixel rows are drawn as they are, without a copy; the view only refers to the
-// picture, which its CxDoc owns.
+// The view only refers to the picture, which its CxDoc owns. From zoom 1 on its pixel rows are
+// drawn as they are, without a copy, each picture pixel a whole block; below zoom 1 every
+// picture pixel counts: the view keeps halved reductions of the picture (PicturePyramid),
+// brought up to date with each change the document reports, and shows the mean of each display
+// pixel's area. A picture with an ICC profile is shown in the screen's colours: from a copy
+// converted when first shown and kept current the same way, so that a repaint converts
+// nothing.
 class CxView : public QAbstractScrollArea, public CView {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -48,6 +59,13 @@ public:
     // another picture is attached; the picture itself stays attached. Repaints the whole view.
     void ShowStandIn(const CxImage* image);
     bool IsStandInShown() const { return standIn_ != nullptr; }
+    // Whether the picture is shown converted from its own colour profile to the screen's.
+    bool ConvertsColours() const { return colours_ != nullptr; }
+
+    // Lines between the picture's pixels from zoom 8 on, drawn over the picture as it is
+    // shown, never into it.
+    void ShowPixelGrid(bool on);
+    bool IsPixelGridShown() const { return pixelGrid_; }
     bool HasImage() const { return geometry_.HasImage(); }
     const ViewGeometry& Geometry() const { return geometry_; }
 
@@ -167,6 +185,18 @@ private:
     // The repaints gathered in outline mode go out.
     void SendRepaints();
 
+    // Painting (cx_view_paint.cpp).
+    void DrawPicture(QPainter& painter, const PaintPlan& plan, const CxImage& drawn);
+    // The converted copy and the pyramid take the picture's changes since the last paint.
+    void TakeChanges();
+    // What is drawn for the picture or stand-in `shown`: itself, or its copy in the screen's
+    // colours, made when first needed.
+    const CxImage& InScreenColours(const CxImage& shown);
+    // The pyramid of what is drawn, made when first needed.
+    const PicturePyramid& PyramidOf(const CxImage& drawn);
+    // A canvas of the size, over words kept from paint to paint.
+    QImage Canvas(int width, int height);
+
     // Pointer, cursor and outline (cx_view_input.cpp).
     class PointerSnapshot;
     QPoint PointerClientPosition() const;
@@ -187,6 +217,18 @@ private:
 
     CxImage* image_ = nullptr;
     const CxImage* standIn_ = nullptr;
+    PicturePyramid pyramid_;
+    PicturePyramid standInPyramid_;
+    std::unique_ptr<DisplayColours> colours_;
+    // The picture and the stand-in in the screen's colours, with colours_ only; empty until
+    // first drawn.
+    CxImage converted_;
+    CxImage standInConverted_;
+    // Where the picture changed since the last paint: a drag changes it at every pointer move,
+    // the screen shows it once a frame.
+    QRegion changed_;
+    std::vector<std::uint32_t> canvas_;
+    bool pixelGrid_ = true;
     ViewGeometry geometry_;
     QColor background_;
     bool scrollBarsOption_ = false;

@@ -3,7 +3,8 @@
 #include "core/image.h"
 #include "gui/view/device_pixels.h"
 #include "gui/view/picture_image.h"
-#include "view/paint_plan.h"
+#include "view/display_reduction.h"
+#include "view/pixel_grid.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -30,28 +31,90 @@ void CxView::OnDraw(QPainter& painter, const QRegion& invalid) {
         painter.fillRect(ToDeviceRect(viewport()->rect(), DeviceRatio()), background_);
         return;
     }
-    // Shares the container's rows; nothing is copied or kept between paints.
-    const QImage picture = WrapPicture(standIn_ != nullptr ? *standIn_ : *image_);
-    const double zoom = geometry_.Zoom();
+    TakeChanges();
+    const CxImage& shown = InScreenColours(standIn_ != nullptr ? *standIn_ : *image_);
     PaintPlan plan;
     for (const QRect& r : invalid) {
         plan = PlanPaint(geometry_, {r.left(), r.top(), r.right() + 1, r.bottom() + 1});
         if (!plan.drawsPicture) {
             continue;
         }
-        const QRect destination = ToQRect(plan.destination);
-        const QRect source = ToQRect(plan.source);
-        if (zoom == 1.0) {
-            painter.drawImage(destination.topLeft(), picture, source);
-        } else {
-            painter.drawImage(destination, picture, source);
-        }
-        DrawOverlay(painter, destination, zoom);
+        DrawPicture(painter, plan, shown);
+        DrawOverlay(painter, ToQRect(plan.destination), geometry_.Zoom());
     }
     for (const Rect& band : plan.background) {
         painter.fillRect(ToQRect(band), background_);
     }
     outline_.Draw(painter);
+}
+
+// Below zoom 1 the display pixels are worked out (display_reduction.h) and copied one to one;
+// from zoom 1 on the pixels are stretched without smoothing, from the rows of what is drawn,
+// and with the pixel grid shown, into a canvas that takes the grid before it is copied.
+void CxView::DrawPicture(QPainter& painter, const PaintPlan& plan, const CxImage& drawn) {
+    const double zoom = geometry_.Zoom();
+    const QRect destination = ToQRect(plan.destination);
+    if (zoom < 1.0) {
+        const QImage canvas = Canvas(destination.width(), destination.height());
+        ReduceToDisplay(PyramidOf(drawn), zoom, plan.display, canvas_.data(), canvas.width());
+        painter.drawImage(destination.topLeft(), canvas);
+        return;
+    }
+    const QImage picture = WrapPicture(drawn);
+    const QRect source = ToQRect(plan.source);
+    if (zoom == 1.0) {
+        painter.drawImage(destination.topLeft(), picture, source);
+        return;
+    }
+    if (!pixelGrid_ || zoom < kPixelGridZoom) {
+        painter.drawImage(destination, picture, source);
+        return;
+    }
+    QImage canvas = Canvas(destination.width(), destination.height());
+    QPainter(&canvas).drawImage(canvas.rect(), picture, source);
+    DrawPixelGrid(canvas_.data(), canvas.width(), plan.display, zoom);
+    painter.drawImage(destination.topLeft(), canvas);
+}
+
+// Kept current at every zoom, for the changed squares only: a change is small, a rebuild of
+// either is not.
+void CxView::TakeChanges() {
+    for (const QRect& r : changed_) {
+        const Rect changed{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        if (converted_.HasPixels()) {
+            colours_->Convert(*image_, changed, converted_);
+        }
+        pyramid_.Update(changed);
+    }
+    changed_ = QRegion();
+}
+
+const CxImage& CxView::InScreenColours(const CxImage& shown) {
+    if (colours_ == nullptr) {
+        return shown;
+    }
+    CxImage& converted = &shown == image_ ? converted_ : standInConverted_;
+    if (!converted.HasPixels() && !colours_->Convert(shown, shown.Bounds(), converted)) {
+        return shown;
+    }
+    return converted;
+}
+
+const PicturePyramid& CxView::PyramidOf(const CxImage& drawn) {
+    PicturePyramid& pyramid =
+        &drawn == image_ || &drawn == &converted_ ? pyramid_ : standInPyramid_;
+    if (!pyramid.IsBuilt()) {
+        pyramid.Build(drawn);
+    }
+    return pyramid;
+}
+
+QImage CxView::Canvas(int width, int height) {
+    const std::size_t words = static_cast<std::size_t>(width) * height;
+    if (canvas_.size() < words) {
+        canvas_.resize(words);
+    }
+    return QImage(reinterpret_cast<uchar*>(canvas_.data()), width, height, QImage::Format_RGB32);
 }
 
 void CxView::OnZoomChanged(double zoom) {

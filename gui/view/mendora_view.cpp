@@ -18,6 +18,7 @@ CMendoraView::CMendoraView(const COptions& options, QWidget* parent)
     : CxView(parent), options_(options) {
     EnableScrollBars(options.scrollBars);
     SetHandMode(options.handMode);
+    ShowPixelGrid(options.pixelGrid);
     SetAlignment(Alignment::Centre);
 }
 

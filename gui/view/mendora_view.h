@@ -13,9 +13,9 @@
 class COptions;
 class ToolInput;
 
-// Mendora's image view: the viewer's view as the program sets it up, with its scroll bars and
-// hand mode from the preferences and a smaller picture centred both ways. Its keys, down and
-// up, and wheel turns reach the tools first, the keys H, W and S choose the Hand, Wire and
+// Mendora's image view: the viewer's view as the program sets it up, with its scroll bars,
+// hand mode and pixel grid from the preferences and a smaller picture centred both ways. Its keys,
+// down and up, and wheel turns reach the tools first, the keys H, W and S choose the Hand, Wire and
 // Stamp tools, D switches the Wire tool's detection preview, and backslash held compares with
 // the picture before its steps.
 class CMendoraView : public CxView {

@@ -12,7 +12,7 @@ IniFile Ini(const std::string& text) {
 
 } // namespace
 
-TEST(COptions, HoldsTheTwentyFourOptionsInOrder) {
+TEST(COptions, HoldsTheTwentyFiveOptionsInOrder) {
     const COptions options("/home/u/Documents");
     const char* expected[][2] = {
         {"MainWindowOptions", "IsArmMode"},
@@ -36,6 +36,7 @@ TEST(COptions, HoldsTheTwentyFourOptionsInOrder) {
         {"OpenSaveOptions", "SpecificStartFolderStr"},
         {"OpenSaveOptions", "IsUseLastFolderWhenOpen"},
         {"ViewOptions", "IsFitImageWhenOpen"},
+        {"ViewOptions", "IsShowPixelGrid"},
         {"ViewOptions", "IsShowCropDialog"},
         {"MessageOptions", "IsShowCropInfo"},
         {"MessageOptions", "IsShowCxImageErrorReport"},
@@ -90,6 +91,7 @@ TEST(COptions, MissingFileGivesTheDefaults) {
     EXPECT_EQ(options.startFolder, "/home/u/Documents/");
     EXPECT_TRUE(options.openInLastFolder);
     EXPECT_TRUE(options.fitImageWhenOpened);
+    EXPECT_TRUE(options.pixelGrid);
     EXPECT_TRUE(options.showCropDialog);
     EXPECT_TRUE(options.showCropInfo);
     EXPECT_FALSE(options.showImageErrorReport);
@@ -166,16 +168,21 @@ TEST(COptionItem, CopiesShareTheVariable) {
     EXPECT_EQ(value, 9);
 }
 
-TEST(COptions, WritesBackTheHistoryPanelsVisibility) {
+TEST(COptions, WritesBackTheHistoryPanelsVisibilityAndThePixelGrid) {
     COptions options("/d");
     for (const bool shown : {true, false}) {
         options.showHistory = shown;
+        options.pixelGrid = !shown;
         const std::vector<IniRewrite::Key> keys = options.KeysWrittenBack();
-        ASSERT_EQ(keys.size(), 1u);
+        ASSERT_EQ(keys.size(), 2u);
         EXPECT_EQ(keys[0].section, "MainWindowOptions");
         EXPECT_EQ(keys[0].key, "IsShowHistoryPanel");
+        EXPECT_EQ(keys[1].section, "ViewOptions");
+        EXPECT_EQ(keys[1].key, "IsShowPixelGrid");
         options.showHistory = !shown;
+        options.pixelGrid = shown;
         options.Load(IniFile::FromBytes(RewriteIni(IniFile(), {"", {}, keys})));
         EXPECT_EQ(options.showHistory, shown);
+        EXPECT_EQ(options.pixelGrid, !shown);
     }
 }

@@ -44,6 +44,8 @@ start_mendora() {
   wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
   wait_for wm_running || fail "the window manager did not start"
 
+  # A script may make the screen ready first (on_screen_ready), as a desktop session would.
+  if declare -F on_screen_ready >/dev/null; then on_screen_ready; fi
   export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work
   unset QT_QPA_PLATFORM
   # Under AddressSanitizer: the X keyboard library hands strndup names that are not

@@ -19,7 +19,7 @@ deb=$(echo "$out"/mendora_*_amd64.deb)
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for package in libqt6widgets6 libc6 libjpeg62-turbo libraw20 fonts-urw-base35; do
+for package in libqt6widgets6 libc6 libjpeg62-turbo libraw20 liblcms2-2 libxcb1 fonts-urw-base35; do
   [[ $depends =~ (^|, )$package( |,|$) ]] || fail "$package is not among the dependencies"
 done
 files=$(dpkg-deb -c "$deb")

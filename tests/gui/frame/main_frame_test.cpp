@@ -479,6 +479,26 @@ TEST_F(MainFrameTest, TheHistoryPanelNamesTheStepsAndJumpsToTheClickedOne) {
     EXPECT_TRUE(options_.showHistory); // written back when the program ends
 }
 
+// View > Pixel Grid, reached by its keys (Alt+V, G), turns the grid off and on again; the
+// option that is written back at the end follows.
+TEST_F(MainFrameTest, ThePixelGridTogglesFromTheViewMenuByItsKeys) {
+    const QList<QAction*> view = frame_.menuBar()->actions()[2]->menu()->actions();
+    EXPECT_TRUE(view.contains(frame_.Action(ID_VIEW_PIXEL_GRID)));
+    EXPECT_EQ(frame_.Action(ID_VIEW_PIXEL_GRID)->text(), QStringLiteral("Pixel &Grid"));
+    OpenPicture(40, 30);
+    frame_.View().SetZoom(8.0);
+    for (int i = 0; i < 2; ++i) {
+        const bool before = frame_.View().IsPixelGridShown();
+        frame_.activateWindow();
+        QTest::keyClick(&frame_, Qt::Key_V, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_G);
+        QTRY_COMPARE(frame_.View().IsPixelGridShown(), !before);
+        EXPECT_EQ(options_.pixelGrid, !before);
+        EXPECT_EQ(Checked(ID_VIEW_PIXEL_GRID), !before);
+    }
+}
+
 // The colour the view shows over picture pixel (x, y).
 QColor Shown(CMendoraView& view, int x, int y) {
     const ViewGeometry& geometry = view.Geometry();

@@ -4,6 +4,9 @@
 
 #include <QPainter>
 
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 using PaintTest = ViewTest;
@@ -48,12 +51,146 @@ TEST_F(PaintTest, ZoomedInPixelsAreWholeBlocks) {
     ExpectEveryPixel(Grab(), 3.0, {31, 44}, {0, 0}, {300, 300}, Background().rgb());
 }
 
-TEST_F(PaintTest, ZoomedOutPicturesDropPixels) {
+// At zoom 0.5 each display pixel is the mean of its 2 x 2 picture pixels, rounded.
+TEST_F(PaintTest, ZoomedOutPixelsAreTheMeansOfTheirPictureArea) {
     Open(MakePicture(200, 100), {300, 200});
     view_->SetZoom(0.5);
     Repaint();
     // 100 x 50 centred in 300 x 200.
-    ExpectEveryPixel(Grab(), 0.5, {0, 0}, {100, 75}, {100, 50}, Background().rgb());
+    const QImage shown = Grab();
+    const QRgb background = Background().rgb();
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            const int dx = x - 100, dy = y - 75;
+            QRgb want = background;
+            if (dx >= 0 && dy >= 0 && dx < 100 && dy < 50) {
+                const auto mean = [&](auto channel) {
+                    int sum = 2;
+                    for (const Point p :
+                         {Point{2 * dx, 2 * dy}, Point{2 * dx + 1, 2 * dy},
+                          Point{2 * dx, 2 * dy + 1}, Point{2 * dx + 1, 2 * dy + 1}}) {
+                        sum += channel(PatternColour(p.x, p.y));
+                    }
+                    return sum / 4;
+                };
+                want =
+                    qRgb(mean([](Rgba c) { return c.red; }), mean([](Rgba c) { return c.green; }),
+                         mean([](Rgba c) { return c.blue; }));
+            }
+            ASSERT_EQ(shown.pixel(x, y), want) << x << ", " << y;
+        }
+    }
+}
+
+// A one-pixel wire across a white picture shows in every display column at every zoom below 1,
+// darker the larger the zoom: no row of the picture is dropped.
+TEST_F(PaintTest, AThinWireStaysALineBelowActualSize) {
+    CxImage picture = MakePicture(600, 300, Rgba{255, 255, 255});
+    for (int x = 0; x < 600; ++x) {
+        picture.SetColourAt({x, 100 + x / 5}, Rgba{0, 0, 0});
+    }
+    Open(std::move(picture), {600, 300}, Alignment::TopLeft);
+    for (const double zoom : {0.75, 0.33, 0.15, 0.05}) {
+        view_->SetZoom(zoom);
+        Repaint();
+        const QImage shown = Grab();
+        for (int x = 0; x < static_cast<int>(600 * zoom); ++x) {
+            int darkest = 255;
+            for (int y = 0; y < static_cast<int>(300 * zoom); ++y) {
+                darkest = std::min(darkest, qGreen(shown.pixel(x, y)));
+            }
+            // The wire's darkness in a display column, 255 zoom, lies in one display row or is
+            // shared by two (where it climbs across their edge), rounding aside.
+            ASSERT_LE(darkest, 255 - 255 * zoom / 3) << "zoom " << zoom << ", column " << x;
+        }
+    }
+}
+
+// After each change the document reports, the view shows below zoom 1 what a view opened on
+// the changed picture shows: its reduction is kept current, at the picture's edges too.
+TEST_F(PaintTest, TheReductionFollowsEveryChangeOfThePicture) {
+    const Rect squares[] = {{40, 30, 91, 81}, {0, 0, 5, 5}, {170, 80, 200, 100}};
+    Open(MakePicture(200, 100), {300, 200});
+    for (const double zoom : {0.75, 0.33, 0.15}) {
+        document_.Picture() = MakePicture(200, 100);
+        view_->AttachImage(&document_.Picture());
+        view_->SetZoom(zoom);
+        Repaint();
+        for (const Rect& square : squares) {
+            for (int y = square.top; y < square.bottom; ++y) {
+                for (int x = square.left; x < square.right; ++x) {
+                    document_.Picture().SetColourAt({x, y}, Rgba{250, 250, 0});
+                }
+            }
+            document_.PictureChanged(square);
+        }
+        QApplication::processEvents();
+        Repaint();
+        const QImage kept = Grab();
+        view_->AttachImage(&document_.Picture());
+        view_->SetZoom(zoom);
+        Repaint();
+        EXPECT_EQ(kept, Grab()) << "zoom " << zoom;
+    }
+}
+
+// Lines between picture pixels from zoom 8 on, over the picture as shown: each block's first
+// column and row differ from the picture's colour, the rest of the block shows it.
+TEST_F(PaintTest, ThePixelGridShowsFromZoomEightWhenOn) {
+    const Rgba colour{200, 180, 160};
+    Open(MakePicture(60, 40, colour), {240, 160}, Alignment::TopLeft);
+    const struct {
+        double zoom;
+        bool on;
+        bool lines;
+    } cases[] = {
+        {4, true, false}, {6, true, false}, {8, true, true}, {10, true, true}, {8, false, false}};
+    for (const auto& c : cases) {
+        view_->ShowPixelGrid(c.on);
+        view_->SetZoom(c.zoom);
+        view_->ScrollTo(0, 0);
+        Repaint();
+        const QImage shown = Grab();
+        const int k = static_cast<int>(c.zoom);
+        for (int y = 0; y < 160; ++y) {
+            for (int x = 0; x < 240; ++x) {
+                const bool edge = x % k == 0 || y % k == 0;
+                ASSERT_EQ(shown.pixel(x, y) != ToQRgb(colour), c.lines && edge)
+                    << "zoom " << c.zoom << " at " << x << ", " << y;
+            }
+        }
+    }
+    // The picture is not touched.
+    EXPECT_EQ(document_.Picture().ColourAt({0, 0}), colour);
+}
+
+// Little CMS's floating-point transform takes Adobe RGB (200, 60, 40) to sRGB
+// (231.50, 57.42, 33.96).
+TEST_F(PaintTest, AProfiledPictureIsShownInTheScreensColoursAndReportedInItsOwn) {
+    CxImage picture = MakePicture(40, 30, Rgba{200, 60, 40});
+    std::ifstream file("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc", std::ios::binary);
+    auto metadata = std::make_shared<PictureMetadata>();
+    metadata->icc.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(metadata->icc.empty()) << "Debian's icc-profiles-free is missing";
+    picture.SetMetadata(metadata);
+    Open(std::move(picture), {120, 90}, Alignment::TopLeft);
+    EXPECT_TRUE(view_->ConvertsColours());
+    for (const double zoom : {0.5, 0.15, 1.0, 3.0}) {
+        view_->SetZoom(zoom);
+        Repaint();
+        const QRgb shown = Grab().pixel(1, 1);
+        EXPECT_NEAR(qRed(shown), 231.5, 1) << zoom;
+        EXPECT_NEAR(qGreen(shown), 57.42, 1) << zoom;
+        EXPECT_NEAR(qBlue(shown), 33.96, 1) << zoom;
+    }
+    EXPECT_EQ(view_->PixelText({3, 4}), "RGB:(200, 60, 40)");
+
+    // Without its profile the same pixels are shown as they are.
+    document_.Picture().SetMetadata(nullptr);
+    view_->AttachImage(&document_.Picture());
+    Repaint();
+    EXPECT_FALSE(view_->ConvertsColours());
+    EXPECT_EQ(Grab().pixel(1, 1), qRgb(200, 60, 40));
 }
 
 TEST_F(PaintTest, PalettePicturesShowTheirColours) {

@@ -1,0 +1,105 @@
+// What keeping the view's pyramid current costs a Wire position: a size-51 drag along a wire
+// across a 6000 x 4000 picture, each position's step alone and the update of the pyramid under
+// the square the step changed, timed side by side in the same iterations; and, as for a
+// picture with a colour profile, the square converted into the screen's colours before. The
+// view takes the changes when it paints, at most once a screen frame: with the pointer reporting
+// four positions a frame (240 Hz), the union of four squares once (frame_added).
+#include "bench/tools/wired_picture.h"
+#include "document/retouch_document.h"
+#include "tools/wire_tool.h"
+#include "view/display_colours.h"
+#include "view/picture_pyramid.h"
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+constexpr int kWireRow = 2000;
+constexpr int kSize = 51;
+constexpr int kStrokeLength = 300;
+constexpr int kPositionsPerFrame = 4;
+
+// Process CPU time: the machine is shared, so wall time says more about the neighbours.
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+}
+
+// Keeps the rectangle each step reports, as the view hears it.
+class ReportingDocument : public RetouchDocument {
+public:
+    Rect changed;
+
+protected:
+    void ShowChange(const Rect& rect) override { changed = rect; }
+};
+
+void WirePositionAndPyramidUpdate(benchmark::State& state) {
+    ReportingDocument document;
+    document.OpenPicture(WiredPicture(kWidth, kHeight, kWireRow));
+    PicturePyramid pyramid;
+    pyramid.Build(document.Picture());
+    // Debian's icc-profiles-free.
+    std::ifstream file("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc", std::ios::binary);
+    const auto colours = DisplayColours::Make(
+        {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()}, {});
+    CxImage converted;
+    colours->Convert(document.Picture(), document.Picture().Bounds(), converted);
+    PicturePyramid convertedPyramid;
+    convertedPyramid.Build(converted);
+    PicturePyramid framePyramid;
+    framePyramid.Build(document.Picture());
+    Rect frameChanged;
+    double profiled = 0;
+    double frame = 0;
+    WireTool tool(document);
+    tool.SeedJitter(1);
+    double step = 0;
+    double update = 0;
+    long i = 0;
+    tool.OnToolButtonDown({1000, kWireRow}, kSize);
+    for (auto _ : state) {
+        ++i;
+        const double begin = CpuSeconds();
+        tool.OnToolMouseMove({1000 + static_cast<int>(i % 4000), kWireRow}, kSize, true);
+        const double stepped = CpuSeconds();
+        pyramid.Update(document.changed);
+        const double updated = CpuSeconds();
+        colours->Convert(document.Picture(), document.changed, converted);
+        convertedPyramid.Update(document.changed);
+        profiled += CpuSeconds() - updated;
+        const double framed = CpuSeconds();
+        frameChanged = Union(frameChanged, document.changed);
+        if (i % kPositionsPerFrame == 0) {
+            framePyramid.Update(frameChanged);
+            frameChanged = {};
+        }
+        frame += CpuSeconds() - framed;
+        update += updated - stepped;
+        step += stepped - begin;
+        if (i % kStrokeLength == 0) {
+            tool.OnToolButtonUp();
+            tool.OnToolButtonDown({1000 + static_cast<int>(i % 4000), kWireRow}, kSize);
+        }
+    }
+    tool.OnToolButtonUp();
+    const double positions = static_cast<double>(state.iterations());
+    state.counters["step_us"] = 1e6 * step / positions;
+    state.counters["update_us"] = 1e6 * update / positions;
+    state.counters["added"] = update / step;
+    state.counters["profiled_update_us"] = 1e6 * profiled / positions;
+    state.counters["profiled_added"] = profiled / step;
+    state.counters["frame_added"] = frame / step;
+}
+
+} // namespace
+
+BENCHMARK(WirePositionAndPyramidUpdate)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK_MAIN();

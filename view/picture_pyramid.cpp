@@ -1,0 +1,113 @@
+#include "view/picture_pyramid.h"
+
+#include "core/image.h"
+
+#include <algorithm>
+
+namespace {
+
+// The mean of four pixels, channel by channel, rounded: the red and blue bytes and the green
+// and padding bytes each add up in 16-bit lanes of one word.
+std::uint32_t Mean4(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    constexpr std::uint32_t kLow = 0x00ff00ffu;
+    const std::uint32_t redBlue = (a & kLow) + (b & kLow) + (c & kLow) + (d & kLow) + 0x00020002u;
+    const std::uint32_t green =
+        ((a >> 8) & kLow) + ((b >> 8) & kLow) + ((c >> 8) & kLow) + ((d >> 8) & kLow) + 0x00020002u;
+    return ((redBlue >> 2) & kLow) | (((green >> 2) & kLow) << 8) | 0xff000000u;
+}
+
+// Columns [left, right) of a level's row from two rows of the level below, `width` wide, that
+// begin at its column `first`.
+void HalveRows(const std::uint32_t* upper, const std::uint32_t* lower, int first, int width,
+               int left, int right, std::uint32_t* out) {
+    for (int x = left; x < right; ++x) {
+        const int a = 2 * x - first;
+        const int b = std::min(2 * x + 1, width - 1) - first;
+        out[x - left] = Mean4(upper[a], upper[b], lower[a], lower[b]);
+    }
+}
+
+int Half(int size) {
+    return (size + 1) / 2;
+}
+
+} // namespace
+
+void ReadPictureRow(const CxImage& picture, int y, int left, int right, std::uint32_t* out) {
+    const std::uint8_t* row = picture.TopDownRow(y);
+    if (picture.IsPalette()) {
+        for (int x = left; x < right; ++x) {
+            const Rgba c = picture.PaletteColor(row[x]);
+            out[x - left] =
+                0xff000000u | (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
+        }
+        return;
+    }
+    for (int x = left; x < right; ++x) {
+        const std::uint8_t* p = row + 3 * x;
+        out[x - left] =
+            0xff000000u | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+    }
+}
+
+void PicturePyramid::Build(const CxImage& picture) {
+    picture_ = &picture;
+    int width = picture.Width();
+    int height = picture.Height();
+    for (PixelPlane& level : levels_) {
+        width = Half(width);
+        height = Half(height);
+        level.width = width;
+        level.height = height;
+        level.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+    }
+    Update(picture.Bounds());
+}
+
+void PicturePyramid::Update(Rect changed) {
+    if (!IsBuilt()) {
+        return;
+    }
+    Rect area = Intersect(changed, picture_->Bounds());
+    for (int level = 1; level <= kLevels && !area.IsEmpty(); ++level) {
+        area = {area.left / 2, area.top / 2, Half(area.right), Half(area.bottom)};
+        Reduce(level, area);
+    }
+}
+
+void PicturePyramid::Clear() {
+    picture_ = nullptr;
+    for (PixelPlane& level : levels_) {
+        level = PixelPlane{};
+    }
+}
+
+// The pixels of `area` of a level from the level below (the picture for level 1, whose rows
+// are read into words first, only under the area).
+void PicturePyramid::Reduce(int level, Rect area) {
+    PixelPlane& target = levels_[level - 1];
+    const bool fromPicture = level == 1;
+    const int belowWidth = fromPicture ? picture_->Width() : levels_[level - 2].width;
+    const int belowHeight = fromPicture ? picture_->Height() : levels_[level - 2].height;
+    const int first = fromPicture ? 2 * area.left : 0;
+    const int end = std::min(2 * area.right, belowWidth);
+    std::uint32_t* words = nullptr;
+    std::vector<std::uint32_t> read;
+    if (fromPicture) {
+        read.resize(2 * static_cast<std::size_t>(end - first));
+        words = read.data();
+    }
+    const auto rowBelow = [&](int y, std::uint32_t* into) -> const std::uint32_t* {
+        if (!fromPicture) {
+            return levels_[level - 2].Row(y);
+        }
+        ReadPictureRow(*picture_, y, first, end, into);
+        return into;
+    };
+    for (int y = area.top; y < area.bottom; ++y) {
+        const std::uint32_t* a = rowBelow(2 * y, words);
+        const std::uint32_t* b =
+            rowBelow(std::min(2 * y + 1, belowHeight - 1), words + (end - first));
+        HalveRows(a, b, first, belowWidth, area.left, area.right, target.Row(y) + area.left);
+    }
+}
