@@ -1,8 +1,11 @@
-# The decoders and what they read with, in one place for the program's core library and for
-# the fuzzing build, which compiles them apart with its own instrumentation.
+# The decoders and what they read with, in one place for the program's core library, the codec
+# module and the fuzzing build, which compiles them apart with its own instrumentation.
 #   mendora_add_decoders(TARGET SOURCE_ROOT)
-# adds the image container and every decoder under SOURCE_ROOT to TARGET and links their
-# libraries to it.
+# adds the image container and the decoders the program links (JPEG, PNG, TIFF, GIF, JPEG 2000
+# and the small formats) under SOURCE_ROOT to TARGET and links their libraries to it;
+#   mendora_add_module_decoders(TARGET SOURCE_ROOT)
+# does the same for those of the codec module (WMF, EMF, camera raw; core/codecs/codec_module.h),
+# whose libraries cost most to load.
 include_guard(GLOBAL)
 
 find_package(JPEG REQUIRED GLOBAL)
@@ -22,6 +25,7 @@ function(mendora_add_decoders target root)
     target_sources(${target} PRIVATE
         ${root}/core/image.cpp
         ${root}/core/codecs/image_format.cpp
+        ${root}/core/codecs/raw_tiff.cpp
         ${root}/core/codecs/exif.cpp
         ${root}/core/codecs/resolution.cpp
         ${root}/core/codecs/bmp_decoder.cpp
@@ -34,16 +38,21 @@ function(mendora_add_decoders target root)
         ${root}/core/codecs/pcx_decoder.cpp
         ${root}/core/codecs/wbmp_decoder.cpp
         ${root}/core/codecs/jpeg2000_decoder.cpp
+    )
+    target_link_libraries(${target} PRIVATE JPEG::JPEG PNG::PNG TIFF::TIFF GIF::GIF
+        PkgConfig::OPENJPEG)
+endfunction()
+
+function(mendora_add_module_decoders target root)
+    target_sources(${target} PRIVATE
         ${root}/core/codecs/wmf_decoder.cpp
         ${root}/core/codecs/emf_decoder.cpp
-        ${root}/core/codecs/raw_tiff.cpp
         ${root}/core/codecs/raw_decoder.cpp
     )
     target_include_directories(${target} PRIVATE ${EMF2SVG_INCLUDE_DIR})
     # libwmf's gd header finds its neighbours with angle brackets.
     set_source_files_properties(${root}/core/codecs/wmf_decoder.cpp TARGET_DIRECTORY ${target}
         PROPERTIES INCLUDE_DIRECTORIES ${LIBWMF_INCLUDEDIR}/libwmf/gd)
-    target_link_libraries(${target} PRIVATE JPEG::JPEG PNG::PNG TIFF::TIFF GIF::GIF
-        PkgConfig::OPENJPEG PkgConfig::LIBWMF PkgConfig::LIBRSVG PkgConfig::LIBRAW
-        ${EMF2SVG_LIBRARY})
+    target_link_libraries(${target} PRIVATE PkgConfig::LIBWMF PkgConfig::LIBRSVG
+        PkgConfig::LIBRAW ${EMF2SVG_LIBRARY})
 endfunction()

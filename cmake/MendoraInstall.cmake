@@ -1,10 +1,13 @@
 # What `cmake --install` puts under the prefix, and the Debian package cpack makes of it.
-# The programs go to bin/ and their own files to share/mendora/, where the installed program
-# looks for them (gui/framework/program_files.h).
+# The programs go to bin/, the codec module to lib/mendora/ and their own files to
+# share/mendora/, where the installed programs look for them (gui/framework/program_files.h,
+# core/codecs/codec_module.h).
 set(MENDORA_APP_ID org.mendora.Mendora)
 set(desktop_files ${PROJECT_SOURCE_DIR}/res/desktop)
 
 install(TARGETS mendora mendora-cli RUNTIME DESTINATION bin)
+# Where the installed programs look for the codec module (core/codecs/codec_module.h).
+install(TARGETS mendora_codecs LIBRARY DESTINATION lib/mendora)
 install(FILES
     $<TARGET_FILE_DIR:mendora>/OrbelleRes_eng.dll
     $<TARGET_FILE_DIR:mendora>/mendora.html

@@ -1,3 +1,4 @@
+#include "core/codecs/codec_module.h"
 #include "core/codecs/decoders.h"
 #include "core/codecs/image_format.h"
 #include "core/codecs/metadata.h"
@@ -53,11 +54,9 @@ bool Decode(FileBytes file, ImageFormat format, CxImage& image) {
     case ImageFormat::Jpeg2000:
         return DecodeJpeg2000(file, image);
     case ImageFormat::Wmf:
-        return DecodeWmf(file, image);
     case ImageFormat::Emf:
-        return DecodeEmf(file, image);
     case ImageFormat::CameraRaw:
-        return DecodeCameraRaw(file, image);
+        return DecodeInCodecModule(format, file, image);
     case ImageFormat::Unknown:
         break;
     }

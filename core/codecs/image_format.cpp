@@ -1,6 +1,7 @@
 #include "core/codecs/image_format.h"
 
 #include "core/codecs/byte_reader.h"
+#include "core/codecs/raw_tiff.h"
 
 #include <algorithm>
 #include <array>
@@ -42,6 +43,20 @@ bool IsPcx(const ByteReader& file) {
 }
 
 } // namespace
+
+bool IsCameraRaw(FileBytes file) {
+    using namespace std::string_view_literals;
+    const ByteReader reader(file);
+    return reader.HasText(0, "IIRO") || reader.HasText(0, "IIRS") ||
+           reader.HasText(0, "MMOR") ||                                  // Olympus
+           reader.HasText(0, "IIU\0"sv) ||                               // Panasonic
+           reader.HasText(0, "FUJIFILMCCD-RAW") ||                       // Fujifilm
+           (reader.HasText(0, "II") && reader.HasText(6, "HEAPCCDR")) || // Canon CRW
+           reader.HasText(0, "\0MRM"sv) ||                               // Minolta
+           reader.HasText(0, "FOVb") ||                                  // Sigma
+           reader.HasText(4, "ftypcrx ") ||                              // Canon CR3
+           IsRawTiff(file);                                              // DNG, NEF, CR2, ...
+}
 
 ImageFormat DetectImageFormat(FileBytes file) {
     constexpr std::array<std::uint8_t, 3> jpeg{0xFF, 0xD8, 0xFF};

@@ -1,6 +1,4 @@
-#include "core/codecs/byte_reader.h"
 #include "core/codecs/decoders.h"
-#include "core/codecs/image_format.h"
 #include "core/codecs/raw_tiff.h"
 #include "core/image.h"
 
@@ -189,20 +187,6 @@ bool DevelopInChild(FileBytes file, Developed& developed) {
 }
 
 } // namespace
-
-bool IsCameraRaw(FileBytes file) {
-    using namespace std::string_view_literals;
-    const ByteReader reader(file);
-    return reader.HasText(0, "IIRO") || reader.HasText(0, "IIRS") ||
-           reader.HasText(0, "MMOR") ||                                  // Olympus
-           reader.HasText(0, "IIU\0"sv) ||                               // Panasonic
-           reader.HasText(0, "FUJIFILMCCD-RAW") ||                       // Fujifilm
-           (reader.HasText(0, "II") && reader.HasText(6, "HEAPCCDR")) || // Canon CRW
-           reader.HasText(0, "\0MRM"sv) ||                               // Minolta
-           reader.HasText(0, "FOVb") ||                                  // Sigma
-           reader.HasText(4, "ftypcrx ") ||                              // Canon CR3
-           IsRawTiff(file);                                              // DNG, NEF, CR2, ...
-}
 
 // Developed as a camera would: its white balance, sRGB, 8 bits, upright, cropped to the
 // DNG's default crop, which LibRaw neither applies nor reports.

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,6 +49,30 @@ TEST(InfoCommand, AFileThatCannotBeOpenedGivesTheOpenMessage) {
         const std::string name = std::filesystem::path(path).filename().string();
         EXPECT_EQ(r.err, "Can't open file \"" + name + "\" or unknown format::\n");
     }
+}
+
+// A program whose codec module is missing still reads the everyday formats, and the module's
+// formats fail as any file that cannot be opened.
+TEST(InfoCommand, WithoutTheCodecModuleItsFormatsGiveTheOpenMessage) {
+    const auto folder = std::filesystem::path(testing::TempDir()) /
+                        ("cli-without-module-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path program = folder / "mendora-cli";
+    std::filesystem::copy_file(MENDORA_CLI, program,
+                               std::filesystem::copy_options::overwrite_existing);
+    CliRestriction alone;
+    alone.program = program.string();
+
+    const CliResult png = RunCli({"info", CoreFixture("rgb.png")}, alone);
+    EXPECT_EQ(png.exitCode, 0);
+    EXPECT_EQ(png.out, "37x23x24b; 72dpi\n");
+    for (const std::string file : {"shapes.wmf", "shapes.emf", "bayer.dng"}) {
+        const CliResult r = RunCli({"info", CoreFixture(file)}, alone);
+        EXPECT_EQ(r.exitCode, 1) << file;
+        EXPECT_EQ(r.out, "") << file;
+        EXPECT_EQ(r.err, "Can't open file \"" + file + "\" or unknown format::\n");
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(InfoCommand, UsageErrorsExitWithTwo) {

@@ -44,11 +44,13 @@ CliResult RunCli(const std::vector<std::string>& arguments, const CliRestriction
         if (restriction.unprivileged && geteuid() == 0 &&
             (setgid(65534) != 0 || setuid(65534) != 0))
             _exit(126);
-        std::vector<char*> argv{const_cast<char*>(MENDORA_CLI)};
+        const char* program =
+            restriction.program.empty() ? MENDORA_CLI : restriction.program.c_str();
+        std::vector<char*> argv{const_cast<char*>(program)};
         for (const std::string& a : arguments)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(MENDORA_CLI, argv.data());
+        execv(program, argv.data());
         _exit(127);
     }
     int status = 0;

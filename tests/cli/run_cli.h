@@ -17,6 +17,7 @@ struct CliRestriction {
     long maxFileBytes = -1;    // a file size limit: writing past it fails
     bool unprivileged = false; // run as nobody when the tests run as root, so that folder
                                // permissions apply
+    std::string program;       // a copy of mendora-cli elsewhere to run instead, when set
 };
 CliResult RunCli(const std::vector<std::string>& arguments, const CliRestriction& restriction);
 std::string CoreFixture(const std::string& name);

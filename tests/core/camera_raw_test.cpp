@@ -1,4 +1,4 @@
-#include "core/codecs/decoders.h"
+#include "core/codecs/codec_module.h"
 #include "core/codecs/image_format.h"
 #include "core/codecs/raw_tiff.h"
 #include "core/image.h"
@@ -63,13 +63,14 @@ TEST(CameraRaw, RecognisedByContentWhilePlainTiffStaysTiff) {
 }
 
 // Found by fuzzing: LibRaw reads through a wild pointer while parsing this TIFF directory. The
-// file looks like a plain TIFF to the format recognition, so it goes to the decoder directly.
+// file looks like a plain TIFF to the format recognition, so it goes to the module's decoder
+// directly.
 TEST(CameraRaw, AFileThatCrashesLibRawFailsToOpen) {
     const std::vector<std::uint8_t> bytes =
         ReadBytes(std::string(MENDORA_FUZZ_REGRESSIONS) + "/raw/tiff-directory-wild-read");
     ASSERT_FALSE(bytes.empty());
     CxImage image;
-    EXPECT_FALSE(DecodeCameraRaw(bytes, image));
+    EXPECT_FALSE(DecodeInCodecModule(ImageFormat::CameraRaw, bytes, image));
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and uses it from there as a desktop would: every file
 # in its place, the desktop entry and the AppStream metadata pass their validators, the
-# installed mendora-cli reads a picture, and the installed mendora finds its cursors in
-# share/mendora (nothing lies beside it) and paints the picture.
+# installed mendora-cli reads a picture and, through its codec module in lib/mendora, a
+# metafile, and the installed mendora finds its cursors in share/mendora (nothing lies beside
+# it) and paints the picture.
 #   install_test.sh BUILD_FOLDER PICTURE
 set -euo pipefail
 build=$1
@@ -22,7 +23,8 @@ fail() {
 cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
 
 id=org.mendora.Mendora
-for file in bin/mendora bin/mendora-cli share/mendora/OrbelleRes_eng.dll \
+for file in bin/mendora bin/mendora-cli lib/mendora/mendora-codecs.so \
+  share/mendora/OrbelleRes_eng.dll \
   share/mendora/mendora.html share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
   share/icons/hicolor/scalable/apps/$id.svg share/man/man1/mendora.1 \
   share/man/man1/mendora-cli.1; do
@@ -42,6 +44,9 @@ appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" ||
 
 [[ $("$prefix/bin/mendora-cli" info "$picture") =~ ^[0-9]+x[0-9]+x[0-9]+b ]] ||
   fail "the installed mendora-cli does not read $picture"
+metafile=$(dirname "$0")/../core/fixtures/shapes.wmf
+[[ $("$prefix/bin/mendora-cli" info "$metafile") =~ ^96x64x24b ]] ||
+  fail "the installed mendora-cli does not find its codec module"
 
 # With no screen: Qt's offscreen platform. The first paint comes only after the view has
 # loaded its cursors; without them the program ends with a message.
