@@ -232,7 +232,9 @@ int SetScreenProfile(const char* path) {
                         XCB_ATOM_CARDINAL, 8, static_cast<std::uint32_t>(bytes.size()),
                         bytes.data());
     std::free(atom);
-    xcb_flush(connection);
+    // A round trip before leaving: the server may close a connection that hangs up before it
+    // has read the change.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     xcb_disconnect(connection);
     return 0;
 }
