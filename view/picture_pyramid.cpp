@@ -27,6 +27,22 @@ void HalveRows(const std::uint32_t* upper, const std::uint32_t* lower, int first
     }
 }
 
+// Columns [left, right) of level 1 straight from two rows of a 24-bit picture, `width` pixels
+// of blue-green-red bytes: the picture's bytes are read once, with no words in between.
+void HalveBgrRows(const std::uint8_t* upper, const std::uint8_t* lower, int width, int left,
+                  int right, std::uint32_t* out) {
+    for (int x = left; x < right; ++x) {
+        const int a = 3 * 2 * x;
+        const int b = 3 * std::min(2 * x + 1, width - 1);
+        const auto mean = [&](int channel) {
+            return static_cast<std::uint32_t>(upper[a + channel] + upper[b + channel] +
+                                              lower[a + channel] + lower[b + channel] + 2) >>
+                   2;
+        };
+        out[x - left] = 0xff000000u | mean(2) << 16 | mean(1) << 8 | mean(0);
+    }
+}
+
 int Half(int size) {
     return (size + 1) / 2;
 }
@@ -82,10 +98,19 @@ void PicturePyramid::Clear() {
     }
 }
 
-// The pixels of `area` of a level from the level below (the picture for level 1, whose rows
-// are read into words first, only under the area).
+// The pixels of `area` of a level from the level below (the picture for level 1: its bytes
+// directly, or for a palette picture its rows read into words first, only under the area).
 void PicturePyramid::Reduce(int level, Rect area) {
     PixelPlane& target = levels_[level - 1];
+    if (level == 1 && !picture_->IsPalette()) {
+        const int height = picture_->Height();
+        for (int y = area.top; y < area.bottom; ++y) {
+            HalveBgrRows(picture_->TopDownRow(2 * y),
+                         picture_->TopDownRow(std::min(2 * y + 1, height - 1)), picture_->Width(),
+                         area.left, area.right, target.Row(y) + area.left);
+        }
+        return;
+    }
     const bool fromPicture = level == 1;
     const int belowWidth = fromPicture ? picture_->Width() : levels_[level - 2].width;
     const int belowHeight = fromPicture ? picture_->Height() : levels_[level - 2].height;

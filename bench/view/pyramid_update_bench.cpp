@@ -9,6 +9,7 @@
 #include "tools/wire_tool.h"
 #include "view/display_colours.h"
 #include "view/picture_pyramid.h"
+#include "view/screen_copy.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,10 +51,10 @@ void WirePositionAndPyramidUpdate(benchmark::State& state) {
     std::ifstream file("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc", std::ios::binary);
     const auto colours = DisplayColours::Make(
         {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()}, {});
-    CxImage converted;
-    colours->Convert(document.Picture(), document.Picture().Bounds(), converted);
+    ScreenCopy copy;
+    copy.Reset(&document.Picture(), colours.get());
     PicturePyramid convertedPyramid;
-    convertedPyramid.Build(converted);
+    convertedPyramid.Build(copy.Show(document.Picture().Bounds()));
     PicturePyramid framePyramid;
     framePyramid.Build(document.Picture());
     Rect frameChanged;
@@ -72,7 +73,7 @@ void WirePositionAndPyramidUpdate(benchmark::State& state) {
         const double stepped = CpuSeconds();
         pyramid.Update(document.changed);
         const double updated = CpuSeconds();
-        colours->Convert(document.Picture(), document.changed, converted);
+        copy.Update(document.changed);
         convertedPyramid.Update(document.changed);
         profiled += CpuSeconds() - updated;
         const double framed = CpuSeconds();

@@ -3,7 +3,7 @@
 // source and target rectangles, from the same rows, into an image of the same size and format.
 // Below zoom 1 the view shows the area-averaged picture from its pyramid, made at the first
 // repaint (timed on its own). The same repaints of the picture with an Adobe RGB profile, shown
-// in the screen's colours from a converted copy made at the first repaint (timed on its own).
+// in the screen's colours from a copy converted where first shown (timed on its own).
 // And the repaint after a size-51 Wire step (hint 4), which must paint
 // no more than its rectangle.
 // Qt spreads large draws over worker threads: the CPU column counts the whole process.
@@ -15,6 +15,7 @@
 #include "view/display_colours.h"
 #include "view/paint_plan.h"
 #include "view/picture_pyramid.h"
+#include "view/screen_copy.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -116,13 +117,19 @@ void ViewRepaint(benchmark::State& state, double zoom, bool profile) {
     UseProfile(scene, false);
 }
 
-// What the first repaint of a picture with a profile adds: the whole picture converted.
-void ScreenColoursCopy(benchmark::State& state) {
+// What the first repaint of a picture with a profile adds: the copy in the screen's colours
+// converted under what is shown, the whole picture for the fitted zoom (the pyramid is made
+// from it), the window's rectangle at zoom 1.
+void ScreenCopyFirstShown(benchmark::State& state, bool whole) {
     Scene& scene = TheScene();
+    const CxImage& picture = scene.document.Picture();
     const auto colours = DisplayColours::Make(AdobeRgb()->icc, {});
-    CxImage converted;
+    const Rect window{(kWidth - kClient.width()) / 2, (kHeight - kClient.height()) / 2,
+                      (kWidth + kClient.width()) / 2, (kHeight + kClient.height()) / 2};
+    ScreenCopy copy;
     for (auto _ : state) {
-        colours->Convert(scene.document.Picture(), scene.document.Picture().Bounds(), converted);
+        copy.Reset(&picture, colours.get());
+        benchmark::DoNotOptimize(copy.Show(whole ? picture.Bounds() : window).HasPixels());
     }
 }
 
@@ -209,7 +216,12 @@ BENCHMARK_CAPTURE(ViewRepaint, zoom_8_adobe_rgb, 8.0, true)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 BENCHMARK(PyramidBuild)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(ScreenColoursCopy)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(ScreenCopyFirstShown, whole_picture, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(ScreenCopyFirstShown, window_at_zoom_1, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK(HintRepaintAfterWireStep)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 } // namespace

@@ -45,11 +45,11 @@ CxImage* CxView::AttachImage(CxImage* image) {
     standIn_ = nullptr;
     pyramid_.Clear();
     standInPyramid_.Clear();
-    converted_.Destroy();
-    standInConverted_.Destroy();
     changed_ = QRegion();
     const PictureMetadata* metadata = image != nullptr ? image->Metadata() : nullptr;
     colours_ = metadata != nullptr ? DisplayColours::Make(metadata->icc, ScreenProfile()) : nullptr;
+    screenCopy_.Reset(colours_ != nullptr ? image : nullptr, colours_.get());
+    standInScreenCopy_.Reset(nullptr, nullptr);
     keepFitted_ = false;
     const bool valid =
         image != nullptr && image->HasPixels() && dynamic_cast<CxDoc*>(GetDocument()) != nullptr;
@@ -79,7 +79,7 @@ CxImage* CxView::AttachImage(CxImage* image) {
 void CxView::ShowStandIn(const CxImage* image) {
     standIn_ = image;
     standInPyramid_.Clear();
-    standInConverted_.Destroy();
+    standInScreenCopy_.Reset(colours_ != nullptr ? image : nullptr, colours_.get());
     RepaintAll();
 }
 
@@ -211,7 +211,7 @@ void CxView::OnUpdate(CView* sender, int hint, const Rect* rect) {
         RepaintAll();
     }
     if ((hint & kHintRepaintRect) && rect != nullptr) {
-        if (converted_.HasPixels() || pyramid_.IsBuilt()) {
+        if (screenCopy_.IsSet() || pyramid_.IsBuilt()) {
             changed_ += QRect(rect->left, rect->top, rect->Width(), rect->Height());
         }
         RepaintImageRect(*rect);

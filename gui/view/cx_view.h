@@ -8,6 +8,7 @@
 #include "view/hand_drag.h"
 #include "view/paint_plan.h"
 #include "view/picture_pyramid.h"
+#include "view/screen_copy.h"
 #include "view/view_geometry.h"
 
 #include <QAbstractScrollArea>
@@ -41,8 +42,8 @@ class QPainter;
 // picture pixel counts: the view keeps halved reductions of the picture (PicturePyramid),
 // brought up to date with each change the document reports, and shows the mean of each display
 // pixel's area. A picture with an ICC profile is shown in the screen's colours: from a copy
-// converted when first shown and kept current the same way, so that a repaint converts
-// nothing.
+// converted tile by tile as its parts are first shown (ScreenCopy) and kept current the same
+// way, so that a repaint converts nothing it converted before.
 class CxView : public QAbstractScrollArea, public CView {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -189,9 +190,9 @@ private:
     void DrawPicture(QPainter& painter, const PaintPlan& plan, const CxImage& drawn);
     // The converted copy and the pyramid take the picture's changes since the last paint.
     void TakeChanges();
-    // What is drawn for the picture or stand-in `shown`: itself, or its copy in the screen's
-    // colours, made when first needed.
-    const CxImage& InScreenColours(const CxImage& shown);
+    // What is drawn of the picture or the stand-in, whichever is shown, under its rectangle
+    // `area`: itself, or its copy in the screen's colours.
+    const CxImage& InScreenColours(Rect area);
     // The pyramid of what is drawn, made when first needed.
     const PicturePyramid& PyramidOf(const CxImage& drawn);
     // A canvas of the size, over words kept from paint to paint.
@@ -220,10 +221,9 @@ private:
     PicturePyramid pyramid_;
     PicturePyramid standInPyramid_;
     std::unique_ptr<DisplayColours> colours_;
-    // The picture and the stand-in in the screen's colours, with colours_ only; empty until
-    // first drawn.
-    CxImage converted_;
-    CxImage standInConverted_;
+    // The picture and the stand-in in the screen's colours, with colours_ only.
+    ScreenCopy screenCopy_;
+    ScreenCopy standInScreenCopy_;
     // Where the picture changed since the last paint: a drag changes it at every pointer move,
     // the screen shows it once a frame.
     QRegion changed_;

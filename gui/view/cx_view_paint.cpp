@@ -32,14 +32,15 @@ void CxView::OnDraw(QPainter& painter, const QRegion& invalid) {
         return;
     }
     TakeChanges();
-    const CxImage& shown = InScreenColours(standIn_ != nullptr ? *standIn_ : *image_);
     PaintPlan plan;
     for (const QRect& r : invalid) {
         plan = PlanPaint(geometry_, {r.left(), r.top(), r.right() + 1, r.bottom() + 1});
         if (!plan.drawsPicture) {
             continue;
         }
-        DrawPicture(painter, plan, shown);
+        // Below zoom 1 the pyramid takes the whole picture.
+        const Rect shown = geometry_.Zoom() < 1.0 ? image_->Bounds() : plan.source;
+        DrawPicture(painter, plan, InScreenColours(shown));
         DrawOverlay(painter, ToQRect(plan.destination), geometry_.Zoom());
     }
     for (const Rect& band : plan.background) {
@@ -77,32 +78,25 @@ void CxView::DrawPicture(QPainter& painter, const PaintPlan& plan, const CxImage
 }
 
 // Kept current at every zoom, for the changed squares only: a change is small, a rebuild of
-// either is not.
+// either is not. The copy first, as the pyramid may be made from it.
 void CxView::TakeChanges() {
     for (const QRect& r : changed_) {
         const Rect changed{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
-        if (converted_.HasPixels()) {
-            colours_->Convert(*image_, changed, converted_);
-        }
+        screenCopy_.Update(changed);
         pyramid_.Update(changed);
     }
     changed_ = QRegion();
 }
 
-const CxImage& CxView::InScreenColours(const CxImage& shown) {
-    if (colours_ == nullptr) {
-        return shown;
+const CxImage& CxView::InScreenColours(Rect area) {
+    if (standIn_ != nullptr) {
+        return standInScreenCopy_.IsSet() ? standInScreenCopy_.Show(area) : *standIn_;
     }
-    CxImage& converted = &shown == image_ ? converted_ : standInConverted_;
-    if (!converted.HasPixels() && !colours_->Convert(shown, shown.Bounds(), converted)) {
-        return shown;
-    }
-    return converted;
+    return screenCopy_.IsSet() ? screenCopy_.Show(area) : *image_;
 }
 
 const PicturePyramid& CxView::PyramidOf(const CxImage& drawn) {
-    PicturePyramid& pyramid =
-        &drawn == image_ || &drawn == &converted_ ? pyramid_ : standInPyramid_;
+    PicturePyramid& pyramid = standIn_ != nullptr ? standInPyramid_ : pyramid_;
     if (!pyramid.IsBuilt()) {
         pyramid.Build(drawn);
     }

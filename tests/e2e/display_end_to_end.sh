@@ -3,7 +3,10 @@
 # - below zoom 1 (the keypad's - from actual size down to 33 % and 15 %) a large photograph with
 #   a thin wire across it is shown area-averaged: it matches its reduction worked out apart,
 #   along the wire too, and the wire stays a line;
+# - fitted too (the keypad's *), at whatever zoom the window gives;
 # - at 100 % and 300 % a picture is on the screen pixel for pixel;
+# - from 800 % on the pixel grid lies over the picture (not at 400 %), View > Pixel Grid
+#   (Alt+V, G) takes it away, and Save As writes the picture's own pixels;
 # - an Adobe RGB photograph with its profile embedded is shown in the screen's colours (sRGB
 #   here) within 2 levels of the sRGB original; without its profile it shows its raw values;
 # - on a screen that publishes an Adobe RGB profile, the sRGB photograph with its profile is
@@ -38,6 +41,11 @@ for zoom in 0.75 0.5 0.33 0.25 0.15; do
   wait_for reduced || { reduced || true; fail "the screen does not show the reduction at $zoom"; }
   reduced
 done
+# Fitted (the keypad's *): the zoom the window gives, whatever it is.
+xdotool key KP_Multiply
+fitted() { screen && "$display" reduced "$work/screen.png" "$work/wired.png" 0 "${wire[@]}"; }
+wait_for fitted || { fitted || true; fail "the screen does not show the reduction when fitted"; }
+fitted
 quit_mendora
 
 # Pixel for pixel at 100 % and 300 %.
@@ -47,6 +55,28 @@ place_picture small.png
 xdotool key KP_Add KP_Add
 zoomed() { screen && "$display" zoomed "$work/screen.png" "$work/small.png" 3; }
 wait_for zoomed || fail "the picture is not shown pixel for pixel at 300 %"
+quit_mendora
+
+# The pixel grid from 800 % on, over the picture's pixels, never in them: not at 400 %, drawn at
+# 800 %, gone after View > Pixel Grid, and the picture saved as it was.
+convert "$fixtures/rocket.png" -crop 110x70+330+80 +repage "PNG24:$work/tiny.png"
+show tiny.png
+place_picture tiny.png
+xdotool key KP_Add KP_Add KP_Add
+at_400() { screen && "$display" zoomed "$work/screen.png" "$work/tiny.png" 4; }
+wait_for at_400 || fail "the picture is not shown pixel for pixel at 400 %"
+xdotool key KP_Add KP_Add
+gridded() { screen && "$display" gridded "$work/screen.png" "$work/tiny.png" 8; }
+wait_for gridded || { gridded || true; fail "no pixel grid at 800 %"; }
+gridded
+xdotool key alt+v
+sleep 0.3
+xdotool key g
+at_800() { screen && "$display" zoomed "$work/screen.png" "$work/tiny.png" 8; }
+wait_for at_800 || fail "View > Pixel Grid does not hide the grid"
+save_as tiny-saved.png
+[[ $(compare -metric AE "$work/tiny.png" "$work/tiny-saved.png" null: 2>&1) == 0 ]] ||
+  fail "the saved picture is not the picture opened"
 quit_mendora
 
 # The photograph in Adobe RGB with its profile, as a camera set to Adobe RGB saves it, and the

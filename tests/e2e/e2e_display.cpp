@@ -4,7 +4,10 @@
 //       with its area-averaged reduction at ZOOM, worked out here in floating point: the band
 //       PSNR along the wire (X1, Y1)-(X2, Y2) sagging by SAG must be at least 30 dB, and in 95 %
 //       of the columns the wire crosses it must keep half the contrast it has in the reduction
+//       (ZOOM 0: fitted, the zoom taken from the frame's size)
 //   e2e_display zoomed SCREEN PICTURE K     the picture, each pixel a K x K block, exactly
+//   e2e_display gridded SCREEN PICTURE K    the same with the pixel grid over it: each block's
+//                                           left and top edge drawn in another colour
 //   e2e_display near SCREEN PICTURE         the picture at zoom 1 within a mean colour difference
 //                                           of 2 levels
 //   e2e_display screen-profile ICC          makes the ICC file the profile of the X screen in
@@ -99,9 +102,15 @@ bool FindFrame(const CxImage& screen, int& left, int& top, int& right, int& bott
 
 int CheckReduced(const CxImage& screen, const CxImage& picture, double zoom, double x1, double y1,
                  double x2, double y2, double sag) {
-    const Reduction reference = Reduce(picture, zoom);
     int left, top, right, bottom;
-    if (!FindFrame(screen, left, top, right, bottom) || right - left + 1 != reference.width ||
+    const bool framed = FindFrame(screen, left, top, right, bottom);
+    if (zoom <= 0 && framed) {
+        // Fitted: the side that fills the window gives the zoom.
+        zoom = std::max(static_cast<double>(right - left + 1) / picture.Width(),
+                        static_cast<double>(bottom - top + 1) / picture.Height());
+    }
+    const Reduction reference = Reduce(picture, zoom);
+    if (!framed || right - left + 1 != reference.width ||
         bottom - top + 1 != reference.height) {
         std::fprintf(stderr, "e2e_display: no picture of %d x %d framed on the screen\n",
                      reference.width, reference.height);
@@ -182,6 +191,45 @@ int FindZoomed(const CxImage& screen, const CxImage& picture, int k) {
     return 1;
 }
 
+// Where each picture pixel is a k x k block with the pixel grid over it: the block's inside
+// exactly the pixel's colour, and its left and top edge of another colour wherever the pixel's
+// colour is not near the lines' mid gray.
+int FindGridded(const CxImage& screen, const CxImage& picture, int k) {
+    const int width = k * picture.Width(), height = k * picture.Height();
+    const auto inside = [&](int left, int top, int x, int y) {
+        return screen.ColourAt({left + x, top + y}) == picture.ColourAt({x / k, y / k});
+    };
+    const int row = height / 3 + k / 2;
+    for (int top = 0; top + height <= screen.Height(); ++top) {
+        for (int left = 0; left + width <= screen.Width(); ++left) {
+            bool match = true;
+            for (int x = k / 2; x < width && match; x += k)
+                match = inside(left, top, x, row);
+            for (int y = 0; y < height && match; ++y)
+                for (int x = 0; x < width && match; ++x)
+                    match = x % k == 0 || y % k == 0 || inside(left, top, x, y);
+            if (!match)
+                continue;
+            long edges = 0, lined = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const Rgba c = picture.ColourAt({x / k, y / k});
+                    const bool gray = std::abs(c.red - 128) <= 8 &&
+                                      std::abs(c.green - 128) <= 8 && std::abs(c.blue - 128) <= 8;
+                    if ((x % k == 0 || y % k == 0) && !gray) {
+                        ++edges;
+                        lined += screen.ColourAt({left + x, top + y}) != c;
+                    }
+                }
+            std::printf("picture at %d, %d: %ld of %ld grid pixels drawn\n", left, top, lined,
+                        edges);
+            return edges > 0 && lined >= 0.95 * edges ? 0 : 1;
+        }
+    }
+    std::fprintf(stderr, "e2e_display: no picture with a pixel grid on the screen\n");
+    return 1;
+}
+
 // The picture at zoom 1 where its middle row comes within 8 levels everywhere, and the mean
 // colour difference there over the whole picture.
 int FindNear(const CxImage& screen, const CxImage& picture) {
@@ -254,9 +302,11 @@ int main(int argc, char** argv) {
                             std::atof(argv[9]));
     if (command == "zoomed" && argc == 5)
         return FindZoomed(screen, picture, std::atoi(argv[4]));
+    if (command == "gridded" && argc == 5)
+        return FindGridded(screen, picture, std::atoi(argv[4]));
     if (command == "near" && argc == 4)
         return FindNear(screen, picture);
-    std::fprintf(stderr, "usage: e2e_display reduced|zoomed|near SCREEN PICTURE ... | "
+    std::fprintf(stderr, "usage: e2e_display reduced|zoomed|gridded|near SCREEN PICTURE ... | "
                          "screen-profile ICC\n");
     return 2;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -28,22 +29,33 @@ std::vector<std::uint8_t> SrgbProfile() {
     return bytes;
 }
 
-// The exact transform, in floating point, of one colour.
-std::array<double, 3> Exact(const std::vector<std::uint8_t>& from, std::array<double, 3> rgb) {
-    cmsHPROFILE source =
-        cmsOpenProfileFromMem(from.data(), static_cast<cmsUInt32Number>(from.size()));
-    cmsHPROFILE screen = cmsCreate_sRGBProfile();
-    cmsHTRANSFORM transform = cmsCreateTransform(source, TYPE_RGB_DBL, screen, TYPE_RGB_DBL,
-                                                 INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);
-    std::array<double, 3> in{rgb[0] / 255, rgb[1] / 255, rgb[2] / 255};
-    std::array<double, 3> out{};
-    cmsDoTransform(transform, in.data(), out.data(), 1);
-    cmsDeleteTransform(transform);
-    cmsCloseProfile(screen);
-    cmsCloseProfile(source);
-    return {std::clamp(out[0] * 255, 0.0, 255.0), std::clamp(out[1] * 255, 0.0, 255.0),
-            std::clamp(out[2] * 255, 0.0, 255.0)};
-}
+// The exact transform, in floating point; an empty screen profile is sRGB.
+class Exact {
+public:
+    Exact(const std::vector<std::uint8_t>& from, const std::vector<std::uint8_t>& to) {
+        cmsHPROFILE source =
+            cmsOpenProfileFromMem(from.data(), static_cast<cmsUInt32Number>(from.size()));
+        cmsHPROFILE screen =
+            to.empty() ? cmsCreate_sRGBProfile()
+                       : cmsOpenProfileFromMem(to.data(), static_cast<cmsUInt32Number>(to.size()));
+        transform_ = cmsCreateTransform(source, TYPE_RGB_DBL, screen, TYPE_RGB_DBL,
+                                        INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);
+        cmsCloseProfile(screen);
+        cmsCloseProfile(source);
+    }
+    ~Exact() { cmsDeleteTransform(transform_); }
+
+    std::array<double, 3> operator()(std::array<int, 3> rgb) const {
+        const std::array<double, 3> in{rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0};
+        std::array<double, 3> out{};
+        cmsDoTransform(transform_, in.data(), out.data(), 1);
+        return {std::clamp(out[0] * 255, 0.0, 255.0), std::clamp(out[1] * 255, 0.0, 255.0),
+                std::clamp(out[2] * 255, 0.0, 255.0)};
+    }
+
+private:
+    cmsHTRANSFORM transform_;
+};
 
 std::uint32_t Word(int r, int g, int b) {
     return 0xff000000u | static_cast<std::uint32_t>(r << 16 | g << 8 | b);
@@ -55,22 +67,50 @@ const std::array<int, 3> kColours[] = {
 
 } // namespace
 
-// Each colour as the exact transform gives it, within one level, for a profile of wider gamut.
-TEST(DisplayColours, AdobeRgbToTheScreenWithinALevelOfTheExactTransform) {
+// Each colour as the exact transform gives it, within one level: wider gamut to the screen,
+// the screen's gamut into a wider one (whose curve is steep near black), curves of another
+// shape; the colours listed, then a spread of others, many of them dark or out of gamut.
+TEST(DisplayColours, EachColourWithinALevelOfTheExactTransform) {
     const std::vector<std::uint8_t> adobe = ReadProfile("compatibleWithAdobeRGB1998.icc");
+    const std::vector<std::uint8_t> lStar = ReadProfile("LStar-RGB.icc");
     ASSERT_FALSE(adobe.empty());
-    const auto colours = DisplayColours::Make(adobe, {});
-    ASSERT_NE(colours, nullptr);
-    for (const auto& c : kColours) {
-        std::uint32_t pixel = Word(c[0], c[1], c[2]);
-        colours->Apply(&pixel, 1);
-        const std::array<double, 3> exact =
-            Exact(adobe, {double(c[0]), double(c[1]), double(c[2])});
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR((pixel >> (16 - 8 * i)) & 0xff, exact[i], 1.0)
-                << "channel " << i << " of " << c[0] << ", " << c[1] << ", " << c[2];
+    ASSERT_FALSE(lStar.empty());
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> picture, screen;
+    } cases[] = {{"Adobe RGB on sRGB", adobe, {}},
+                 {"sRGB on Adobe RGB", SrgbProfile(), adobe},
+                 {"L* RGB on sRGB", lStar, {}},
+                 {"Adobe RGB on L* RGB", adobe, lStar}};
+    std::vector<std::array<int, 3>> colours(std::begin(kColours), std::end(kColours));
+    for (int i = 0; i < 600; ++i) {
+        colours.push_back({(i * 37) % 256, (i * i * 11 + 5) % 256, (i * 101 + i / 7) % 64});
+    }
+    for (const auto& c : cases) {
+        const auto converted = DisplayColours::Make(c.picture, c.screen);
+        ASSERT_NE(converted, nullptr) << c.name;
+        std::vector<std::uint32_t> pixels;
+        for (const auto& colour : colours) {
+            pixels.push_back(Word(colour[0], colour[1], colour[2]));
         }
-        EXPECT_EQ(pixel >> 24, 0xffu);
+        // The first half at once (eight at a time where the processor can), the rest one by
+        // one.
+        const std::size_t half = pixels.size() / 2;
+        converted->Apply(pixels.data(), static_cast<std::int64_t>(half));
+        for (std::size_t k = half; k < pixels.size(); ++k) {
+            converted->Apply(&pixels[k], 1);
+        }
+        const Exact exactly(c.picture, c.screen);
+        for (std::size_t k = 0; k < colours.size(); ++k) {
+            const auto& colour = colours[k];
+            const std::array<double, 3> exact = exactly(colour);
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_NEAR((pixels[k] >> (16 - 8 * i)) & 0xff, exact[i], 1.0)
+                    << c.name << ": channel " << i << " of " << colour[0] << ", " << colour[1]
+                    << ", " << colour[2];
+            }
+            ASSERT_EQ(pixels[k] >> 24, 0xffu);
+        }
     }
 }
 
