@@ -110,8 +110,7 @@ int CheckReduced(const CxImage& screen, const CxImage& picture, double zoom, dou
                         static_cast<double>(bottom - top + 1) / picture.Height());
     }
     const Reduction reference = Reduce(picture, zoom);
-    if (!framed || right - left + 1 != reference.width ||
-        bottom - top + 1 != reference.height) {
+    if (!framed || right - left + 1 != reference.width || bottom - top + 1 != reference.height) {
         std::fprintf(stderr, "e2e_display: no picture of %d x %d framed on the screen\n",
                      reference.width, reference.height);
         return 1;
@@ -214,8 +213,8 @@ int FindGridded(const CxImage& screen, const CxImage& picture, int k) {
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x) {
                     const Rgba c = picture.ColourAt({x / k, y / k});
-                    const bool gray = std::abs(c.red - 128) <= 8 &&
-                                      std::abs(c.green - 128) <= 8 && std::abs(c.blue - 128) <= 8;
+                    const bool gray = std::abs(c.red - 128) <= 8 && std::abs(c.green - 128) <= 8 &&
+                                      std::abs(c.blue - 128) <= 8;
                     if ((x % k == 0 || y % k == 0) && !gray) {
                         ++edges;
                         lined += screen.ColourAt({left + x, top + y}) != c;
