@@ -234,8 +234,8 @@ void ConvertThroughMatrix(const float linear[3][256], const float m[9],
 }
 
 // The same, eight pixels at a time, the tables read by gathers, the square root as the light
-// times its reciprocal square root (close enough for the table's steps); the rest pixel by
-// pixel.
+// times its reciprocal square root (close enough for the table's steps). The last few pixels
+// go through a padded block, so that a pixel comes out the same wherever it lies in a run.
 __attribute__((target("avx2,fma"))) void
 ConvertThroughMatrixAvx2(const float linear[3][256], const float m[9], const std::uint32_t* encoded,
                          std::uint32_t* pixels, std::int64_t count) {
@@ -250,9 +250,13 @@ ConvertThroughMatrixAvx2(const float linear[3][256], const float m[9], const std
     for (int k = 0; k < 9; ++k) {
         matrix[k] = _mm256_set1_ps(m[k]);
     }
-    std::int64_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        auto* at = reinterpret_cast<__m256i*>(pixels + i);
+    std::uint32_t last[8] = {};
+    for (std::int64_t i = 0; i < count; i += 8) {
+        const bool whole = i + 8 <= count;
+        if (!whole) {
+            std::copy(pixels + i, pixels + count, last);
+        }
+        auto* at = reinterpret_cast<__m256i*>(whole ? pixels + i : last);
         const __m256i p = _mm256_loadu_si256(at);
         const __m256 r =
             _mm256_i32gather_ps(linear[0], _mm256_and_si256(_mm256_srli_epi32(p, 16), byte), 4);
@@ -274,8 +278,10 @@ ConvertThroughMatrixAvx2(const float linear[3][256], const float m[9], const std
                                             steps, 4));
         }
         _mm256_storeu_si256(at, out);
+        if (!whole) {
+            std::copy(last, last + (count - i), pixels + i);
+        }
     }
-    ConvertThroughMatrix(linear, m, encoded, pixels + i, count - i);
 }
 
 bool HasAvx2() {

@@ -104,8 +104,8 @@ BlendAcross(const std::uint32_t* __restrict words, const std::int32_t* __restric
 // rows are read into words first, each kept while the next display row may need it again.
 class LevelRows {
 public:
-    LevelRows(const PicturePyramid& pyramid, int level, int left, int right)
-        : pyramid_(pyramid), level_(level), left_(left), right_(right) {}
+    LevelRows(const PicturePyramid& pyramid, const CxImage& picture, int level, int left, int right)
+        : pyramid_(pyramid), picture_(picture), level_(level), left_(left), right_(right) {}
 
     const std::uint8_t* Row(int y) {
         if (level_ > 0) {
@@ -114,7 +114,7 @@ public:
         Slot& slot = slots_[static_cast<std::size_t>(y) % kSlots];
         if (slot.y != y) {
             slot.words.resize(static_cast<std::size_t>(right_ - left_));
-            ReadPictureRow(pyramid_.Picture(), y, left_, right_, slot.words.data());
+            ReadPictureRow(picture_, y, left_, right_, slot.words.data());
             slot.y = y;
         }
         return reinterpret_cast<const std::uint8_t*>(slot.words.data());
@@ -128,6 +128,7 @@ private:
         std::vector<std::uint32_t> words;
     };
     const PicturePyramid& pyramid_;
+    const CxImage& picture_;
     int level_;
     int left_;
     int right_;
@@ -144,21 +145,21 @@ int ReductionLevel(double zoom) {
     return level;
 }
 
-void ReduceToDisplay(const PicturePyramid& pyramid, double zoom, Rect display, std::uint32_t* out,
-                     std::int64_t stride) {
+void ReduceToDisplay(const PicturePyramid& pyramid, const CxImage& picture, double zoom,
+                     Rect display, std::uint32_t* out, std::int64_t stride) {
     if (display.IsEmpty()) {
         return;
     }
     const int level = ReductionLevel(zoom);
     const double scale = std::ldexp(1.0, -level) / zoom;
-    const int width = level > 0 ? pyramid.Level(level).width : pyramid.Picture().Width();
-    const int height = level > 0 ? pyramid.Level(level).height : pyramid.Picture().Height();
+    const int width = level > 0 ? pyramid.Level(level).width : picture.Width();
+    const int height = level > 0 ? pyramid.Level(level).height : picture.Height();
     const std::vector<Footprint> columns = Footprints(display.left, display.right, scale, width);
     const std::vector<Footprint> rows = Footprints(display.top, display.bottom, scale, height);
     // The level columns the display's take.
     const int left = columns.front().index[0];
     const int right = columns.back().index[kTaps - 1] + 1;
-    LevelRows levelRows(pyramid, level, left, right);
+    LevelRows levelRows(pyramid, picture, level, left, right);
     const ColumnTaps taps = TapsOf(columns, left);
     std::vector<std::uint32_t> blended(static_cast<std::size_t>(right - left));
     for (int y = 0; y < display.Height(); ++y) {

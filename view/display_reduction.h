@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class CxImage;
 class PicturePyramid;
 
 // The picture below zoom 1 as the display shows it: display pixel (x, y) is the mean of the
@@ -14,9 +15,11 @@ class PicturePyramid;
 // covers.
 //
 // Fills the display rectangle `display` (display coordinates, within the zoomed picture) into
-// `out`, 0xffRRGGBB words with `stride` words a row. `zoom` lies in [0.05, 1).
-void ReduceToDisplay(const PicturePyramid& pyramid, double zoom, Rect display, std::uint32_t* out,
-                     std::int64_t stride);
+// `out`, 0xffRRGGBB words with `stride` words a row. `zoom` lies in [0.05, 1). `picture` is
+// what is read from zoom 0.5 on: the pyramid's picture, or its copy in the screen's colours
+// when the pyramid is in them.
+void ReduceToDisplay(const PicturePyramid& pyramid, const CxImage& picture, double zoom,
+                     Rect display, std::uint32_t* out, std::int64_t stride);
 
 // The level ReduceToDisplay takes at `zoom`: 0 for the picture itself.
 int ReductionLevel(double zoom);

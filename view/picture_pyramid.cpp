@@ -1,6 +1,7 @@
 #include "view/picture_pyramid.h"
 
 #include "core/image.h"
+#include "view/display_colours.h"
 
 #include <algorithm>
 
@@ -66,8 +67,9 @@ void ReadPictureRow(const CxImage& picture, int y, int left, int right, std::uin
     }
 }
 
-void PicturePyramid::Build(const CxImage& picture) {
+void PicturePyramid::Build(const CxImage& picture, const DisplayColours* colours) {
     picture_ = &picture;
+    colours_ = colours;
     int width = picture.Width();
     int height = picture.Height();
     for (PixelPlane& level : levels_) {
@@ -88,11 +90,17 @@ void PicturePyramid::Update(Rect changed) {
     for (int level = 1; level <= kLevels && !area.IsEmpty(); ++level) {
         area = {area.left / 2, area.top / 2, Half(area.right), Half(area.bottom)};
         Reduce(level, area);
+        if (level == 1 && colours_ != nullptr) {
+            for (int y = area.top; y < area.bottom; ++y) {
+                colours_->Apply(levels_[0].Row(y) + area.left, area.Width());
+            }
+        }
     }
 }
 
 void PicturePyramid::Clear() {
     picture_ = nullptr;
+    colours_ = nullptr;
     for (PixelPlane& level : levels_) {
         level = PixelPlane{};
     }

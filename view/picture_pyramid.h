@@ -6,6 +6,7 @@
 #include <vector>
 
 class CxImage;
+class DisplayColours;
 
 // Pixels as the screen takes them: 0xffRRGGBB words, row-major and top-down, the layout of a
 // QImage::Format_RGB32.
@@ -34,8 +35,9 @@ public:
     // Level 4 is enough for the smallest zoom, 0.05: its pixels are 16 picture pixels wide.
     static constexpr int kLevels = 4;
 
-    // Makes every level from `picture`.
-    void Build(const CxImage& picture);
+    // Makes every level from `picture`, in the screen's colours when `colours` is given (the
+    // first level converted as it is made; the others are its means).
+    void Build(const CxImage& picture, const DisplayColours* colours = nullptr);
     // Makes again the part of every level that the picture's top-down rectangle `changed` lies
     // under; nothing before Build.
     void Update(Rect changed);
@@ -50,5 +52,6 @@ private:
     void Reduce(int level, Rect area);
 
     const CxImage* picture_ = nullptr;
+    const DisplayColours* colours_ = nullptr;
     PixelPlane levels_[kLevels];
 };

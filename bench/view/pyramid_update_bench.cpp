@@ -1,7 +1,7 @@
 // What keeping the view's pyramid current costs a Wire position: a size-51 drag along a wire
 // across a 6000 x 4000 picture, each position's step alone and the update of the pyramid under
 // the square the step changed, timed side by side in the same iterations; and, as for a
-// picture with a colour profile, the square converted into the screen's colours before. The
+// picture with a colour profile, the same update of a pyramid in the screen's colours. The
 // view takes the changes when it paints, at most once a screen frame: with the pointer reporting
 // four positions a frame (240 Hz), the union of four squares once (frame_added).
 #include "bench/tools/wired_picture.h"
@@ -9,7 +9,6 @@
 #include "tools/wire_tool.h"
 #include "view/display_colours.h"
 #include "view/picture_pyramid.h"
-#include "view/screen_copy.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,10 +50,8 @@ void WirePositionAndPyramidUpdate(benchmark::State& state) {
     std::ifstream file("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc", std::ios::binary);
     const auto colours = DisplayColours::Make(
         {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()}, {});
-    ScreenCopy copy;
-    copy.Reset(&document.Picture(), colours.get());
     PicturePyramid convertedPyramid;
-    convertedPyramid.Build(copy.Show(document.Picture().Bounds()));
+    convertedPyramid.Build(document.Picture(), colours.get());
     PicturePyramid framePyramid;
     framePyramid.Build(document.Picture());
     Rect frameChanged;
@@ -73,7 +70,6 @@ void WirePositionAndPyramidUpdate(benchmark::State& state) {
         const double stepped = CpuSeconds();
         pyramid.Update(document.changed);
         const double updated = CpuSeconds();
-        copy.Update(document.changed);
         convertedPyramid.Update(document.changed);
         profiled += CpuSeconds() - updated;
         const double framed = CpuSeconds();

@@ -117,10 +117,9 @@ void ViewRepaint(benchmark::State& state, double zoom, bool profile) {
     UseProfile(scene, false);
 }
 
-// What the first repaint of a picture with a profile adds: the copy in the screen's colours
-// converted under what is shown, the whole picture for the fitted zoom (the pyramid is made
-// from it), the window's rectangle at zoom 1.
-void ScreenCopyFirstShown(benchmark::State& state, bool whole) {
+// What the first repaint of a picture with a profile adds at zoom 1: the window's rectangle
+// of the copy in the screen's colours converted (the pyramid in them: PyramidBuild/adobe_rgb).
+void ScreenCopyFirstShown(benchmark::State& state) {
     Scene& scene = TheScene();
     const CxImage& picture = scene.document.Picture();
     const auto colours = DisplayColours::Make(AdobeRgb()->icc, {});
@@ -129,16 +128,18 @@ void ScreenCopyFirstShown(benchmark::State& state, bool whole) {
     ScreenCopy copy;
     for (auto _ : state) {
         copy.Reset(&picture, colours.get());
-        benchmark::DoNotOptimize(copy.Show(whole ? picture.Bounds() : window).HasPixels());
+        benchmark::DoNotOptimize(copy.Show(window).HasPixels());
     }
 }
 
-// What the first repaint below zoom 1 adds: the whole pyramid made from the picture.
-void PyramidBuild(benchmark::State& state) {
+// What the first repaint below zoom 1 adds: the whole pyramid made from the picture, in the
+// screen's colours for a picture with a profile.
+void PyramidBuild(benchmark::State& state, bool profile) {
     Scene& scene = TheScene();
+    const auto colours = profile ? DisplayColours::Make(AdobeRgb()->icc, {}) : nullptr;
     PicturePyramid pyramid;
     for (auto _ : state) {
-        pyramid.Build(scene.document.Picture());
+        pyramid.Build(scene.document.Picture(), colours.get());
     }
 }
 
@@ -215,13 +216,13 @@ BENCHMARK_CAPTURE(DrawImageFloor, zoom_8, 8.0)
 BENCHMARK_CAPTURE(ViewRepaint, zoom_8_adobe_rgb, 8.0, true)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
-BENCHMARK(PyramidBuild)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(ScreenCopyFirstShown, whole_picture, true)
+BENCHMARK_CAPTURE(PyramidBuild, plain, false)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(ScreenCopyFirstShown, window_at_zoom_1, false)
+BENCHMARK_CAPTURE(PyramidBuild, adobe_rgb, true)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
+BENCHMARK(ScreenCopyFirstShown)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(HintRepaintAfterWireStep)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 } // namespace

@@ -41,9 +41,10 @@ class QPainter;
 // drawn as they are, without a copy, each picture pixel a whole block; below zoom 1 every
 // picture pixel counts: the view keeps halved reductions of the picture (PicturePyramid),
 // brought up to date with each change the document reports, and shows the mean of each display
-// pixel's area. A picture with an ICC profile is shown in the screen's colours: from a copy
-// converted tile by tile as its parts are first shown (ScreenCopy) and kept current the same
-// way, so that a repaint converts nothing it converted before.
+// pixel's area. A picture with an ICC profile is shown in the screen's colours: its pyramid
+// is made in them, and where the picture itself is read (from zoom 0.5 on), a copy converted
+// tile by tile as its parts are first shown (ScreenCopy), kept current the same way, so that a
+// repaint converts nothing it converted before.
 class CxView : public QAbstractScrollArea, public CView {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -187,14 +188,16 @@ private:
     void SendRepaints();
 
     // Painting (cx_view_paint.cpp).
-    void DrawPicture(QPainter& painter, const PaintPlan& plan, const CxImage& drawn);
+    void DrawPicture(QPainter& painter, const PaintPlan& plan);
     // The converted copy and the pyramid take the picture's changes since the last paint.
     void TakeChanges();
-    // What is drawn of the picture or the stand-in, whichever is shown, under its rectangle
-    // `area`: itself, or its copy in the screen's colours.
+    // The picture, or the stand-in while one is shown.
+    const CxImage& Shown() const;
+    // What is drawn of Shown() under its rectangle `area`: itself, or its copy in the screen's
+    // colours.
     const CxImage& InScreenColours(Rect area);
-    // The pyramid of what is drawn, made when first needed.
-    const PicturePyramid& PyramidOf(const CxImage& drawn);
+    // The pyramid of Shown() in the screen's colours, made when first needed.
+    const PicturePyramid& Pyramid();
     // A canvas of the size, over words kept from paint to paint.
     QImage Canvas(int width, int height);
 

@@ -38,9 +38,7 @@ void CxView::OnDraw(QPainter& painter, const QRegion& invalid) {
         if (!plan.drawsPicture) {
             continue;
         }
-        // Below zoom 1 the pyramid takes the whole picture.
-        const Rect shown = geometry_.Zoom() < 1.0 ? image_->Bounds() : plan.source;
-        DrawPicture(painter, plan, InScreenColours(shown));
+        DrawPicture(painter, plan);
         DrawOverlay(painter, ToQRect(plan.destination), geometry_.Zoom());
     }
     for (const Rect& band : plan.background) {
@@ -52,15 +50,22 @@ void CxView::OnDraw(QPainter& painter, const QRegion& invalid) {
 // Below zoom 1 the display pixels are worked out (display_reduction.h) and copied one to one;
 // from zoom 1 on the pixels are stretched without smoothing, from the rows of what is drawn,
 // and with the pixel grid shown, into a canvas that takes the grid before it is copied.
-void CxView::DrawPicture(QPainter& painter, const PaintPlan& plan, const CxImage& drawn) {
+void CxView::DrawPicture(QPainter& painter, const PaintPlan& plan) {
     const double zoom = geometry_.Zoom();
     const QRect destination = ToQRect(plan.destination);
     if (zoom < 1.0) {
         const QImage canvas = Canvas(destination.width(), destination.height());
-        ReduceToDisplay(PyramidOf(drawn), zoom, plan.display, canvas_.data(), canvas.width());
+        // From zoom 0.5 on the picture itself is read, a pixel beyond the source at most.
+        const Rect source = plan.source;
+        const CxImage& picture = ReductionLevel(zoom) == 0
+                                     ? InScreenColours({source.left - 1, source.top - 1,
+                                                        source.right + 1, source.bottom + 1})
+                                     : Shown();
+        ReduceToDisplay(Pyramid(), picture, zoom, plan.display, canvas_.data(), canvas.width());
         painter.drawImage(destination.topLeft(), canvas);
         return;
     }
+    const CxImage& drawn = InScreenColours(plan.source);
     const QImage picture = WrapPicture(drawn);
     const QRect source = ToQRect(plan.source);
     if (zoom == 1.0) {
@@ -78,7 +83,7 @@ void CxView::DrawPicture(QPainter& painter, const PaintPlan& plan, const CxImage
 }
 
 // Kept current at every zoom, for the changed squares only: a change is small, a rebuild of
-// either is not. The copy first, as the pyramid may be made from it.
+// either is not.
 void CxView::TakeChanges() {
     for (const QRect& r : changed_) {
         const Rect changed{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
@@ -88,17 +93,19 @@ void CxView::TakeChanges() {
     changed_ = QRegion();
 }
 
-const CxImage& CxView::InScreenColours(Rect area) {
-    if (standIn_ != nullptr) {
-        return standInScreenCopy_.IsSet() ? standInScreenCopy_.Show(area) : *standIn_;
-    }
-    return screenCopy_.IsSet() ? screenCopy_.Show(area) : *image_;
+const CxImage& CxView::Shown() const {
+    return standIn_ != nullptr ? *standIn_ : *image_;
 }
 
-const PicturePyramid& CxView::PyramidOf(const CxImage& drawn) {
+const CxImage& CxView::InScreenColours(Rect area) {
+    ScreenCopy& copy = standIn_ != nullptr ? standInScreenCopy_ : screenCopy_;
+    return copy.IsSet() ? copy.Show(area) : Shown();
+}
+
+const PicturePyramid& CxView::Pyramid() {
     PicturePyramid& pyramid = standIn_ != nullptr ? standInPyramid_ : pyramid_;
     if (!pyramid.IsBuilt()) {
-        pyramid.Build(drawn);
+        pyramid.Build(Shown(), colours_.get());
     }
     return pyramid;
 }

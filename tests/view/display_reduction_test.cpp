@@ -1,11 +1,14 @@
 #include "view/display_reduction.h"
 
 #include "core/image.h"
+#include "view/display_colours.h"
 #include "view/picture_pyramid.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -47,7 +50,7 @@ int Channel(std::uint32_t pixel, int channel) {
 
 std::vector<std::uint32_t> Reduce(const PicturePyramid& pyramid, double zoom, Rect display) {
     std::vector<std::uint32_t> out(static_cast<std::size_t>(display.Width() * display.Height()));
-    ReduceToDisplay(pyramid, zoom, display, out.data(), display.Width());
+    ReduceToDisplay(pyramid, pyramid.Picture(), zoom, display, out.data(), display.Width());
     return out;
 }
 
@@ -146,27 +149,51 @@ TEST(DisplayReduction, PiecesMatchTheWhole) {
 }
 
 // After a change to a square of the picture, updating the pyramid there gives every level
-// exactly as building it anew, at the picture's edges too.
+// exactly as building it anew, at the picture's edges too, in the screen's colours as well.
 TEST(PicturePyramid, UpdateOfAChangedSquareEqualsARebuild) {
+    // Debian's icc-profiles-free.
+    std::ifstream file("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc", std::ios::binary);
+    const auto adobe = DisplayColours::Make(
+        {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()}, {});
+    ASSERT_NE(adobe, nullptr);
     const Rect squares[] = {{40, 30, 91, 81}, {0, 0, 3, 3}, {180, 140, 203, 151}, {77, 5, 78, 6}};
-    for (const Rect& square : squares) {
-        CxImage picture = Picture(203, 151, 77);
-        PicturePyramid updated;
-        updated.Build(picture);
-        for (int y = square.top; y < square.bottom; ++y) {
-            for (int x = square.left; x < square.right; ++x) {
-                picture.SetColourAt({x, y}, Rgba{static_cast<std::uint8_t>(x * 5),
-                                                 static_cast<std::uint8_t>(y * 3), 9});
+    const DisplayColours* const palettes[] = {nullptr, adobe.get()};
+    for (const DisplayColours* colours : palettes)
+        for (const Rect& square : squares) {
+            CxImage picture = Picture(203, 151, 77);
+            PicturePyramid updated;
+            updated.Build(picture, colours);
+            for (int y = square.top; y < square.bottom; ++y) {
+                for (int x = square.left; x < square.right; ++x) {
+                    picture.SetColourAt({x, y}, Rgba{static_cast<std::uint8_t>(x * 5),
+                                                     static_cast<std::uint8_t>(y * 3), 9});
+                }
+            }
+            updated.Update(square);
+            PicturePyramid rebuilt;
+            rebuilt.Build(picture, colours);
+            for (int level = 1; level <= PicturePyramid::kLevels; ++level) {
+                EXPECT_EQ(updated.Level(level).pixels, rebuilt.Level(level).pixels)
+                    << "level " << level << " after square at " << square.left << ", "
+                    << square.top;
             }
         }
-        updated.Update(square);
-        PicturePyramid rebuilt;
-        rebuilt.Build(picture);
-        for (int level = 1; level <= PicturePyramid::kLevels; ++level) {
-            EXPECT_EQ(updated.Level(level).pixels, rebuilt.Level(level).pixels)
-                << "level " << level << " after square at " << square.left << ", " << square.top;
-        }
-    }
+}
+
+// In the screen's colours the first level is its plain means converted.
+TEST(PicturePyramid, TheFirstLevelInTheScreensColoursIsThePlainOneConverted) {
+    std::ifstream file("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc", std::ios::binary);
+    const auto adobe = DisplayColours::Make(
+        {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()}, {});
+    ASSERT_NE(adobe, nullptr);
+    const CxImage picture = Picture(61, 40, 5);
+    PicturePyramid plain, converted;
+    plain.Build(picture);
+    converted.Build(picture, adobe.get());
+    std::vector<std::uint32_t> expected = plain.Level(1).pixels;
+    adobe->Apply(expected.data(), static_cast<std::int64_t>(expected.size()));
+    EXPECT_EQ(converted.Level(1).pixels, expected);
+    EXPECT_NE(converted.Level(2).pixels, plain.Level(2).pixels);
 }
 
 TEST(PicturePyramid, PalettePicturesAreReducedInTheirColours) {
