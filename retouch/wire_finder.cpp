@@ -19,8 +19,10 @@ constexpr int kSmallestSide = 16;
 constexpr std::int64_t kMostPixels = std::int64_t{1} << 32;
 // Chains are joined across gaps of up to this many pixels.
 constexpr double kLongestGap = 24;
-// A wire is at least this long, or a twelfth of the picture's shorter side.
+// A wire is at least this long, and crosses at least this share of the picture's shorter
+// side: texture and the outlines of things leave shorter lines everywhere.
 constexpr double kShortestWire = 40;
+constexpr double kShortestShare = 6;
 // The chain is measured across every this many pixels along it.
 constexpr double kSpacing = 2;
 // The direction is taken over this many samples; between two such stretches it turns at most
@@ -49,6 +51,13 @@ constexpr double kMostTaper = 0.35;
 // same line seen twice.
 constexpr int kNear = 3;
 constexpr double kMostOverlap = 0.7;
+// How far the measured centres may stray from their course smoothed over kWobbleReach
+// samples either side, root mean square, in pixels; how far the course may turn in all,
+// measured between chords of kChord samples.
+constexpr int kWobbleReach = 8;
+constexpr double kMostWobble = 0.6;
+constexpr std::size_t kChord = 8;
+const double kMostTurn = 75.0 * std::numbers::pi / 180;
 // The centre line's points are kept within this many pixels of the measured centre.
 constexpr double kTolerance = 0.3;
 
@@ -241,6 +250,31 @@ void Simplify(const std::vector<CoursePoint>& points, std::size_t first, std::si
     }
 }
 
+// Whether the measured centres run as a wire does: smoothly, within kMostWobble of their
+// course at a larger scale (the grain of wood, the rim of a glaze wobble), and turning by at
+// most kMostTurn from end to end (a wire sags; the rim of a plate curves round).
+bool Steady(const std::vector<CoursePoint>& centres) {
+    const std::vector<CoursePoint> course = Smoothed(centres, kWobbleReach);
+    double squares = 0;
+    for (std::size_t k = 0; k < centres.size(); ++k)
+        squares +=
+            std::pow(centres[k].x - course[k].x, 2) + std::pow(centres[k].y - course[k].y, 2);
+    if (squares > kMostWobble * kMostWobble * centres.size())
+        return false;
+    double turned = 0, least = 0, most = 0;
+    double previous = 0;
+    for (std::size_t k = 0; k + kChord < course.size(); k += kChord) {
+        const Vec d = Direction(course[k], course[k + kChord]);
+        const double angle = std::atan2(d.y, d.x);
+        if (k > 0)
+            turned += std::remainder(angle - previous, 2 * std::numbers::pi);
+        previous = angle;
+        least = std::min(least, turned);
+        most = std::max(most, turned);
+    }
+    return most - least <= kMostTurn;
+}
+
 // The wire along one stretch of a chain, when it shows a line all along: long enough, over
 // most of its samples, of nearly the same width from end to end.
 std::optional<FoundWire> MeasureWire(const GrayReader& gray,
@@ -279,6 +313,8 @@ std::optional<FoundWire> MeasureWire(const GrayReader& gray,
     std::vector<CoursePoint> centres;
     for (std::size_t k = first; k < last; ++k)
         centres.push_back(across[k].line ? across[k].centre : samples[k]);
+    if (!Steady(centres))
+        return std::nullopt;
     centres = Smoothed(centres, 2);
     FoundWire wire;
     wire.width = Median(widths);
@@ -424,7 +460,7 @@ WireFinding FindWires(const CxImage& picture, const FindProgress& progress) {
             chains = ChainRidges(response, kLongestGap);
         }
         const double shortest =
-            std::max(kShortestWire, std::min(picture.Width(), picture.Height()) / 12.0);
+            std::max(kShortestWire, std::min(picture.Width(), picture.Height()) / kShortestShare);
         const GrayReader gray(picture);
         std::vector<FoundWire> wires;
         for (std::size_t c = 0; c < chains.size(); ++c) {

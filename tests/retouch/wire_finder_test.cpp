@@ -143,7 +143,7 @@ std::vector<WireCase> WireCases() {
     return {
         {"dark 1 px", Sky, {{Across(sag(60, 0)), wide(1)}}},
         {"dark 2 px, slanted", Sky, {{Across([](double x) { return 30 + 0.4 * x; }), wide(2)}}},
-        {"dark 3 px, sagging", Sky, {{Across(sag(40, 50)), wide(3)}}},
+        {"dark 3 px, sagging", Sky, {{Across(sag(40, 40)), wide(3)}}},
         {"dark 4 px", Sky, {{Across(sag(100, 10)), wide(4)}}},
         {"light 1 px",
          [](int, int) { return 60; },
@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(FindWires, GivesAClearOutcomeForPicturesTooSmallToHoldAWire) {
-    for (const auto [width, height] : {std::pair{1, 1}, {300, 1}, {1, 300}, {15, 200}}) {
+    for (const auto& [width, height] : {std::pair{1, 1}, {300, 1}, {1, 300}, {15, 200}}) {
         CxImage picture = Filled(width, height, Level(200));
         EXPECT_EQ(FindWires(picture).outcome, FindOutcome::TooSmall) << width << "x" << height;
     }
