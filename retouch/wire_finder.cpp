@@ -17,12 +17,17 @@ namespace {
 constexpr int kSmallestSide = 16;
 // More pixels than this is not a picture but a mistake; its search would not end in time.
 constexpr std::int64_t kMostPixels = std::int64_t{1} << 32;
-// Chains are joined across gaps of up to this many pixels.
+// Chains are joined across gaps of up to this many pixels; wires found, across this share of
+// the picture's shorter side.
 constexpr double kLongestGap = 24;
+constexpr double kLongestHiddenShare = 0.25;
 // A wire is at least this long, and crosses at least this share of the picture's shorter
 // side: texture and the outlines of things leave shorter lines everywhere.
 constexpr double kShortestWire = 40;
 constexpr double kShortestShare = 6;
+// Parts of a wire this long are measured; where texture breaks the line, they join into
+// whole wires once measured.
+constexpr double kShortestPart = 30;
 // The chain is measured across every this many pixels along it.
 constexpr double kSpacing = 2;
 // The direction is taken over this many samples; between two such stretches it turns at most
@@ -47,6 +52,7 @@ constexpr double kLeastLineShare = 0.7;
 // Its width at one end differs from that at the other by at most this share, or a pixel
 // (a branch narrows).
 constexpr double kMostTaper = 0.35;
+constexpr double kLeastTaper = 1.0;
 // A find lying within kNear pixels of a longer one over kMostOverlap of its length is the
 // same line seen twice.
 constexpr int kNear = 3;
@@ -58,6 +64,8 @@ constexpr int kWobbleReach = 8;
 constexpr double kMostWobble = 0.6;
 constexpr std::size_t kChord = 8;
 const double kMostTurn = 75.0 * std::numbers::pi / 180;
+// A wire's end this close to the picture's edge runs out of it.
+constexpr int kEdgeReach = 8;
 // The centre line's points are kept within this many pixels of the measured centre.
 constexpr double kTolerance = 0.3;
 
@@ -307,7 +315,7 @@ std::optional<FoundWire> MeasureWire(const GrayReader& gray,
     const std::size_t third = widths.size() / 3;
     const double head = Median({widths.begin(), widths.begin() + third});
     const double tail = Median({widths.end() - third, widths.end()});
-    if (std::abs(head - tail) > std::max(1.0, kMostTaper * std::max(head, tail)))
+    if (std::abs(head - tail) > std::max(kLeastTaper, kMostTaper * std::max(head, tail)))
         return std::nullopt;
     // The measured centres where the line shows, the chain's between them.
     std::vector<CoursePoint> centres;
@@ -324,14 +332,15 @@ std::optional<FoundWire> MeasureWire(const GrayReader& gray,
     return wire;
 }
 
-// The finds joined where one runs on from another across a crossing, which the chains could
-// not pass where the line measure there turned to the crossing line's.
-std::vector<FoundWire> Joined(std::vector<FoundWire> wires) {
+// The finds joined where one runs on from another: across a crossing, which the chains could
+// not pass where the line measure there turned to the crossing line's, and across a stretch
+// where the wire does not show (against ground of its own shade).
+std::vector<FoundWire> Joined(std::vector<FoundWire> wires, double longestGap) {
     std::vector<RidgeChain> chains;
     for (const FoundWire& w : wires)
         chains.push_back({DenseCourse(w.points), w.polarity == LinePolarity::Light});
     std::vector<FoundWire> joined;
-    for (const auto& run : JoinOrder(chains, kLongestGap)) {
+    for (const auto& run : JoinOrder(chains, longestGap)) {
         std::vector<CoursePoint> points;
         double weighted = 0;
         for (const ChainPart& part : run) {
@@ -422,6 +431,41 @@ std::vector<FoundWire> WithoutGapsBetween(std::vector<FoundWire> wires) {
     return kept;
 }
 
+// The finds that look like wires strung across the scene: those that run out of the picture
+// at one end at least, taken on to its edge, and those that cross half of it. A thin line
+// that begins and ends inside the picture, and is shorter, is most often a part of a thing:
+// a tripod's leg, a mast, a window's frame.
+std::vector<FoundWire> RunningOut(std::vector<FoundWire> wires, int width, int height) {
+    const double half = 0.5 * std::min(width, height);
+    auto beyond = [&](CoursePoint p) {
+        return std::min({p.x, p.y, width - 1 - p.x, height - 1 - p.y});
+    };
+    std::vector<FoundWire> kept;
+    for (FoundWire& wire : wires) {
+        auto& points = wire.points;
+        bool out = false;
+        for (const bool last : {false, true}) {
+            CoursePoint& tip = last ? points.back() : points.front();
+            // The direction over the last ten pixels or more.
+            CoursePoint inner = tip;
+            for (std::size_t k = 1;
+                 k < points.size() && std::hypot(inner.x - tip.x, inner.y - tip.y) < 10; ++k)
+                inner = last ? points[points.size() - 1 - k] : points[k];
+            if (beyond(tip) > kEdgeReach)
+                continue;
+            out = true;
+            // On along the line to the edge, which the measure across could not reach.
+            const Vec d = Direction(inner, tip);
+            for (int step = 0; step < 4 * kEdgeReach && beyond(tip) > 0; ++step)
+                tip = {tip.x + 0.25 * d.x, tip.y + 0.25 * d.y};
+            tip = {std::clamp(tip.x, 0.0, width - 1.0), std::clamp(tip.y, 0.0, height - 1.0)};
+        }
+        if (out || PolylineLength(points) >= half)
+            kept.push_back(std::move(wire));
+    }
+    return kept;
+}
+
 } // namespace
 
 std::vector<CoursePoint> DenseCourse(const std::vector<CoursePoint>& points) {
@@ -469,14 +513,20 @@ WireFinding FindWires(const CxImage& picture, const FindProgress& progress) {
                 finding.outcome = FindOutcome::Cancelled;
                 return finding;
             }
-            if (PolylineLength(chains[c].points) < shortest)
+            if (PolylineLength(chains[c].points) < kShortestPart)
                 continue;
             const auto samples = Smoothed(Resample(chains[c].points, kSpacing), 3);
             for (const auto& piece : CutAtBends(samples))
-                if (auto wire = MeasureWire(gray, piece, chains[c].light, shortest))
+                if (auto wire = MeasureWire(gray, piece, chains[c].light, kShortestPart))
                     wires.push_back(std::move(*wire));
         }
-        finding.wires = WithoutGapsBetween(WithoutRepeats(Joined(std::move(wires))));
+        const double longestHiddenStretch = std::max(
+            kLongestGap, kLongestHiddenShare * std::min(picture.Width(), picture.Height()));
+        wires = Joined(std::move(wires), longestHiddenStretch);
+        std::erase_if(wires,
+                      [&](const FoundWire& w) { return PolylineLength(w.points) < shortest; });
+        finding.wires = RunningOut(WithoutGapsBetween(WithoutRepeats(std::move(wires))),
+                                   picture.Width(), picture.Height());
     } catch (const std::bad_alloc&) {
         finding = {FindOutcome::TooLarge, {}};
         return finding;

@@ -9,9 +9,11 @@
 
 // Every wire of the picture at once: the long, thin, smooth lines of nearly constant width that
 // are darker or lighter than the ground on both sides, straight or sagging, also where two
-// cross or one runs beside an edge. What is not taken: a step between two shades (the edge of
-// a building, the horizon), lines that are short (text, hair, fur), that bend sharply or that
-// narrow along their length (branches). The lines are found on the picture at half size
+// cross or one runs beside an edge, and running out of the picture at one end at least or
+// crossing half of it. What is not taken: a step between two shades (the edge of a building,
+// the horizon), lines that are short (text, hair, fur), that wobble, bend sharply or narrow
+// along their length (wood grain, branches), and shorter lines that begin and end inside the
+// picture (parts of things). The lines are found on the picture at half size
 // (LineResponse), followed from cell to cell along their direction, joined across short gaps
 // and crossings where they run on in line, and then measured across on the picture itself:
 // the centre, the width and whether both sides differ from it. Runs on every core; costs about

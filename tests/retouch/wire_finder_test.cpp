@@ -157,7 +157,7 @@ std::vector<WireCase> WireCases() {
          LinePolarity::Light},
         {"two crossing",
          Sky,
-         {{Across(sag(50, 30)), wide(2)}, {Segment({30, 175}, {220, 5}), wide(2)}}},
+         {{Across(sag(50, 30)), wide(2)}, {Segment({24, 185}, {226, -5}), wide(2)}}},
         {"beside a building's edge",
          Building,
          {{Segment({-5, 54}, {245, 54}), wide(2)}, {Segment({144, -5}, {144, 185}), wide(2)}}},
@@ -246,6 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"a building", Building},
         {"a forked, narrowing branch", Sky, Branch()},
         {"lettering", Sky, Lettering()},
+        {"a mast standing inside the picture", Sky, {{Segment({120, 50}, {123, 130})}}},
     }),
     [](const auto& info) {
         std::string name = info.param.name;
