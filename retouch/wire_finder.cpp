@@ -66,6 +66,8 @@ constexpr std::size_t kChord = 8;
 const double kMostTurn = 75.0 * std::numbers::pi / 180;
 // A wire's end this close to the picture's edge runs out of it.
 constexpr int kEdgeReach = 8;
+// The direction at a wire's end is that of the chord over this many pixels.
+constexpr double kEndChord = 20;
 // The centre line's points are kept within this many pixels of the measured centre.
 constexpr double kTolerance = 0.3;
 
@@ -431,6 +433,56 @@ std::vector<FoundWire> WithoutGapsBetween(std::vector<FoundWire> wires) {
     return kept;
 }
 
+// How far along `d` from `tip` the picture's edge lies, or a large number when `d` is nil.
+double ToEdge(CoursePoint tip, Vec d, int width, int height) {
+    double reach = 1e9;
+    if (d.x > 1e-6)
+        reach = std::min(reach, (width - 1 - tip.x) / d.x);
+    if (d.x < -1e-6)
+        reach = std::min(reach, -tip.x / d.x);
+    if (d.y > 1e-6)
+        reach = std::min(reach, (height - 1 - tip.y) / d.y);
+    if (d.y < -1e-6)
+        reach = std::min(reach, -tip.y / d.y);
+    return reach;
+}
+
+// The wires' ends traced on to the picture's edge, where the line went on too faint to be
+// measured across (over ground nearly of its own shade, through grass): the wire's course
+// (TraceWireCourse) from the end to where the edge lies along the end's direction, when a
+// thin line joins them and the edge is at most `longest` away.
+void TraceToEdges(const CxImage& picture, std::vector<FoundWire>& wires, double longest) {
+    const int width = picture.Width(), height = picture.Height();
+    auto pixel = [&](double x, double y) {
+        return Point{std::clamp(static_cast<int>(std::lround(x)), 0, width - 1),
+                     std::clamp(static_cast<int>(std::lround(y)), 0, height - 1)};
+    };
+    for (FoundWire& wire : wires) {
+        std::vector<CoursePoint> points = DenseCourse(wire.points);
+        for (const bool last : {false, true}) {
+            const CoursePoint tip = last ? points.back() : points.front();
+            CoursePoint inner = tip;
+            for (std::size_t k = 1;
+                 k < points.size() && std::hypot(inner.x - tip.x, inner.y - tip.y) < kEndChord; ++k)
+                inner = last ? points[points.size() - 1 - k] : points[k];
+            const Vec d = Direction(inner, tip);
+            const double reach = ToEdge(tip, d, width, height);
+            if (reach <= kEdgeReach || reach > longest)
+                continue;
+            const WireCourse course = TraceWireCourse(
+                picture, pixel(tip.x, tip.y), pixel(tip.x + reach * d.x, tip.y + reach * d.y));
+            if (!course.found || course.points.size() < 2)
+                continue;
+            if (last)
+                points.insert(points.end(), course.points.begin() + 1, course.points.end());
+            else
+                points.insert(points.begin(), course.points.rbegin(), course.points.rend() - 1);
+        }
+        wire.points = {points.front()};
+        Simplify(points, 0, points.size() - 1, kTolerance, wire.points);
+    }
+}
+
 // The finds that look like wires strung across the scene: those that run out of the picture
 // at one end at least, taken on to its edge, and those that cross half of it. A thin line
 // that begins and ends inside the picture, and is shorter, is most often a part of a thing:
@@ -525,8 +577,10 @@ WireFinding FindWires(const CxImage& picture, const FindProgress& progress) {
         wires = Joined(std::move(wires), longestHiddenStretch);
         std::erase_if(wires,
                       [&](const FoundWire& w) { return PolylineLength(w.points) < shortest; });
-        finding.wires = RunningOut(WithoutGapsBetween(WithoutRepeats(std::move(wires))),
-                                   picture.Width(), picture.Height());
+        wires = RunningOut(WithoutGapsBetween(WithoutRepeats(std::move(wires))), picture.Width(),
+                           picture.Height());
+        TraceToEdges(picture, wires, longestHiddenStretch);
+        finding.wires = std::move(wires);
     } catch (const std::bad_alloc&) {
         finding = {FindOutcome::TooLarge, {}};
         return finding;
