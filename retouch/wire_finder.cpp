@@ -20,7 +20,7 @@ constexpr std::int64_t kMostPixels = std::int64_t{1} << 32;
 // Chains are joined across gaps of up to this many pixels; wires found, across this share of
 // the picture's shorter side.
 constexpr double kLongestGap = 24;
-constexpr double kLongestHiddenShare = 0.25;
+constexpr double kLongestHiddenShare = 0.35;
 // A wire is at least this long, and crosses at least this share of the picture's shorter
 // side: texture and the outlines of things leave shorter lines everywhere.
 constexpr double kShortestWire = 40;
@@ -334,6 +334,37 @@ std::optional<FoundWire> MeasureWire(const GrayReader& gray,
     return wire;
 }
 
+// The direction of `points` over the chord of kEndChord pixels from its first point (or its
+// last, going backwards).
+Vec EndDirection(const std::vector<CoursePoint>& points, bool last) {
+    const CoursePoint tip = last ? points.back() : points.front();
+    CoursePoint inner = tip;
+    for (std::size_t k = 1;
+         k < points.size() && std::hypot(inner.x - tip.x, inner.y - tip.y) < kEndChord; ++k)
+        inner = last ? points[points.size() - 1 - k] : points[k];
+    return Direction(inner, tip);
+}
+
+// Points a pixel apart across the gap between the end of `before` and the start of `after`,
+// added to `before`: a curve leaving and meeting both in their directions (a cubic), which
+// follows a sagging wire where a straight line would cut its curve.
+void Bridge(std::vector<CoursePoint>& before, const std::vector<CoursePoint>& after) {
+    const CoursePoint a = before.back(), b = after.front();
+    const double gap = std::hypot(b.x - a.x, b.y - a.y);
+    if (gap < 2)
+        return;
+    const Vec out = EndDirection(before, true);
+    const Vec in = EndDirection(after, false); // points back, away from the gap
+    const auto steps = static_cast<int>(gap);
+    for (int i = 1; i < steps; ++i) {
+        const double t = static_cast<double>(i) / steps;
+        const double h00 = 2 * t * t * t - 3 * t * t + 1, h10 = t * t * t - 2 * t * t + t;
+        const double h01 = -2 * t * t * t + 3 * t * t, h11 = t * t * t - t * t;
+        before.push_back({h00 * a.x + h10 * gap * out.x + h01 * b.x - h11 * gap * in.x,
+                          h00 * a.y + h10 * gap * out.y + h01 * b.y - h11 * gap * in.y});
+    }
+}
+
 // The finds joined where one runs on from another: across a crossing, which the chains could
 // not pass where the line measure there turned to the crossing line's, and across a stretch
 // where the wire does not show (against ground of its own shade).
@@ -350,6 +381,8 @@ std::vector<FoundWire> Joined(std::vector<FoundWire> wires, double longestGap) {
             if (part.reversed)
                 std::reverse(dense.begin(), dense.end());
             weighted += wires[part.chain].width * dense.size();
+            if (!points.empty())
+                Bridge(points, dense);
             points.insert(points.end(), dense.begin(), dense.end());
         }
         FoundWire wire;
