@@ -298,13 +298,6 @@ std::vector<std::vector<ChainPart>> JoinOrder(const std::vector<RidgeChain>& cha
     return runs;
 }
 
-double PolylineLength(const std::vector<CoursePoint>& points) {
-    double length = 0;
-    for (std::size_t i = 1; i < points.size(); ++i)
-        length += Norm(points[i] - points[i - 1]);
-    return length;
-}
-
 std::vector<RidgeChain> ChainRidges(const LineResponse& response, double longestGap) {
     Follower follower(response);
     std::vector<RidgeChain> pieces = follower.Chains(kShortestPiece);

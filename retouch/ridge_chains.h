@@ -1,5 +1,6 @@
 #pragma once
 
+#include "retouch/course_polyline.h"
 #include "retouch/line_response.h"
 #include "retouch/wire_course.h"
 
@@ -27,6 +28,3 @@ struct ChainPart {
 };
 std::vector<std::vector<ChainPart>> JoinOrder(const std::vector<RidgeChain>& chains,
                                               double longestGap);
-
-// The length of the polyline through `points`.
-double PolylineLength(const std::vector<CoursePoint>& points);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/image.h"
+#include "retouch/course_polyline.h"
 #include "retouch/line_response.h"
 #include "retouch/ridge_map.h"
 #include "retouch/wire_course.h"
@@ -17,7 +18,8 @@
 // (LineResponse), followed from cell to cell along their direction, joined across short gaps
 // and crossings where they run on in line, and then measured across on the picture itself:
 // the centre, the width and whether both sides differ from it. Runs on every core; costs about
-// 3 bytes per pixel besides the picture.
+// 4 bytes per pixel at most besides the picture (the half-size measure and the marks of the
+// cells the chains took).
 
 struct FoundWire {
     // The centre line from one end to the other, top-down picture pixels, a pixel's centre at
@@ -45,6 +47,3 @@ struct WireFinding {
 // thread with the fraction done, rising to 1; when it returns false the search stops soon
 // and the outcome is Cancelled, with no wires.
 WireFinding FindWires(const CxImage& picture, const FindProgress& progress = {});
-
-// The points of `wire` at most one pixel apart, as a stroke along it visits them.
-std::vector<CoursePoint> DenseCourse(const std::vector<CoursePoint>& points);
