@@ -36,7 +36,6 @@ struct LineResponse {
 
 // Fills `response` for the picture, reporting progress from `from` to `to` of the whole work.
 // False when the progress callback says stop. Costs about 3.5 bytes per picture pixel while it
-// measures (the half-size brightness too), 2.5 after; the
-// picture must be at least 2x2 pixels.
+// measures (the half-size brightness too), 2.5 after; the picture must be at least 2x2 pixels.
 bool MeasureLineResponse(const CxImage& picture, LineResponse& response,
                          const FindProgress& progress, double from, double to);
