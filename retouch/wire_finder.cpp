@@ -36,6 +36,10 @@ constexpr int kNear = 3;
 constexpr double kMostOverlap = 0.7;
 // A wire's end this close to the picture's edge runs out of it.
 constexpr int kEdgeReach = 8;
+// A course traced on from a wire's end strays from the end's line by at most this many
+// pixels, and this share of the distance along it.
+constexpr double kLeastStray = 2;
+constexpr double kStrayShare = 0.08;
 // The direction at a wire's end is that of the chord over this many pixels.
 constexpr double kEndChord = 20;
 // The centre line's points are kept within this many pixels of the course.
@@ -195,6 +199,18 @@ double ToEdge(CoursePoint tip, Vec d, int width, int height) {
     return reach;
 }
 
+// Whether a course traced on from a wire's end at `tip`, leaving it in direction `d`, runs on
+// as the wire would: within a few pixels of the straight line, and a little more farther on,
+// where a sagging wire bends away. A course that turns off along another line is not the
+// wire's.
+bool RunsOn(const std::vector<CoursePoint>& course, CoursePoint tip, Vec d) {
+    return std::all_of(course.begin(), course.end(), [&](CoursePoint p) {
+        const double along = (p.x - tip.x) * d.x + (p.y - tip.y) * d.y;
+        const double across = std::abs((p.x - tip.x) * d.y - (p.y - tip.y) * d.x);
+        return across <= kLeastStray + kStrayShare * std::max(along, 0.0);
+    });
+}
+
 // The wires' ends traced on to the picture's edge, where the line went on too faint to be
 // measured across (over ground nearly of its own shade, through grass): the wire's course
 // (TraceWireCourse) from the end to where the edge lies along the end's direction, when a
@@ -219,7 +235,7 @@ void TraceToEdges(const CxImage& picture, std::vector<FoundWire>& wires, double 
                 continue;
             const WireCourse course = TraceWireCourse(
                 picture, pixel(tip.x, tip.y), pixel(tip.x + reach * d.x, tip.y + reach * d.y));
-            if (!course.found || course.points.size() < 2)
+            if (!course.found || course.points.size() < 2 || !RunsOn(course.points, tip, d))
                 continue;
             if (last)
                 points.insert(points.end(), course.points.begin() + 1, course.points.end());
