@@ -27,9 +27,11 @@ constexpr double kLongestHiddenShare = 0.35;
 // side: texture and the outlines of things leave shorter lines everywhere.
 constexpr double kShortestWire = 40;
 constexpr double kShortestShare = 6;
-// Parts of a wire this long are measured; where texture breaks the line, they join into
-// whole wires once measured.
+// Parts of a wire this long, or of a wire's shortest length divided by kPartsOfAWire, are
+// measured; where texture breaks the line, they join into whole wires once measured. On a
+// large picture texture leaves many short lines that would cost their measure for nothing.
 constexpr double kShortestPart = 30;
+constexpr double kPartsOfAWire = 4;
 // A find lying within kNear pixels of a longer one over kMostOverlap of its length is the
 // same line seen twice.
 constexpr int kNear = 3;
@@ -306,6 +308,7 @@ WireFinding FindWires(const CxImage& picture, const FindProgress& progress) {
         }
         const double shortest =
             std::max(kShortestWire, std::min(picture.Width(), picture.Height()) / kShortestShare);
+        const double shortestPart = std::max(kShortestPart, shortest / kPartsOfAWire);
         std::vector<FoundWire> wires;
         for (std::size_t c = 0; c < chains.size(); ++c) {
             if (c % 64 == 0 && progress &&
@@ -313,9 +316,9 @@ WireFinding FindWires(const CxImage& picture, const FindProgress& progress) {
                 finding.outcome = FindOutcome::Cancelled;
                 return finding;
             }
-            if (PolylineLength(chains[c].points) < kShortestPart)
+            if (PolylineLength(chains[c].points) < shortestPart)
                 continue;
-            for (FoundWire& wire : MeasureChain(picture, chains[c], kShortestPart))
+            for (FoundWire& wire : MeasureChain(picture, chains[c], shortestPart))
                 wires.push_back(std::move(wire));
         }
         const double longestHiddenStretch = std::max(
