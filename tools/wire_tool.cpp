@@ -99,6 +99,12 @@ void WireTool::Step(Point point, int outlineSize) {
         StartStroke(nextSeed_);
         nextSeed_ = seeds_();
     }
+    // Along a traced course each position neighbours the last; one farther than the disc's
+    // radius starts another wire (remove-wires strings several into one step), which what the
+    // stroke remembers of the last one's course and width would only mislead.
+    if (step_.kind == StepInfo::Kind::TracedWire && step_.positions > 0 &&
+        std::max(std::abs(point.x - last_.x), std::abs(point.y - last_.y)) > outlineSize / 2)
+        stroke_ = {};
     document_.SetWireClicked();
     last_ = point;
     if (recent_.size() == kRecentPositions)
