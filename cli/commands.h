@@ -13,3 +13,5 @@ int RunTrace(Arguments arguments);
 int RunStamp(Arguments arguments);
 int RunConvert(Arguments arguments);
 int RunReplay(Arguments arguments);
+int RunFindWires(Arguments arguments);
+int RunRemoveWires(Arguments arguments);

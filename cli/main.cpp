@@ -12,8 +12,14 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"info", RunInfo},   {"wire", RunWire},       {"trace", RunTrace},
-    {"stamp", RunStamp}, {"convert", RunConvert}, {"replay", RunReplay},
+    {"info", RunInfo},
+    {"wire", RunWire},
+    {"trace", RunTrace},
+    {"stamp", RunStamp},
+    {"convert", RunConvert},
+    {"replay", RunReplay},
+    {"find-wires", RunFindWires},
+    {"remove-wires", RunRemoveWires},
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "retouch/ridge_map.h"
 
+#include "retouch/gaussian_kernels.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -55,34 +57,12 @@ void ReadChannels(const CxImage& picture, Point origin, ChannelPlanes& planes) {
     }
 }
 
-// The Gaussian of standard deviation `sigma` and its first two derivatives, sampled over
-// ±radius.
-struct Kernels {
-    int radius;
-    std::vector<float> smooth, first, second;
-};
-
-Kernels MakeKernels(float sigma) {
-    Kernels k;
-    k.radius = static_cast<int>(std::ceil(3 * sigma));
-    float sum = 0;
-    for (int i = -k.radius; i <= k.radius; ++i) {
-        const float g = std::exp(-0.5F * i * i / (sigma * sigma));
-        k.smooth.push_back(g);
-        sum += g;
-    }
-    for (int i = -k.radius; i <= k.radius; ++i) {
-        const float g = k.smooth[i + k.radius] / sum;
-        k.smooth[i + k.radius] = g;
-        k.first.push_back(-i / (sigma * sigma) * g);
-        k.second.push_back((i * i / (sigma * sigma) - 1) / (sigma * sigma) * g);
-    }
-    return k;
-}
+using Kernels = GaussianKernels;
 
 const std::array<Kernels, kScales.size()>& ScaleKernels() {
-    static const std::array<Kernels, kScales.size()> kernels = {
-        MakeKernels(kScales[0]), MakeKernels(kScales[1]), MakeKernels(kScales[2])};
+    static const std::array<Kernels, kScales.size()> kernels = {MakeGaussianKernels(kScales[0]),
+                                                                MakeGaussianKernels(kScales[1]),
+                                                                MakeGaussianKernels(kScales[2])};
     return kernels;
 }
 

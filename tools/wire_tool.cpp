@@ -99,6 +99,12 @@ void WireTool::Step(Point point, int outlineSize) {
         StartStroke(nextSeed_);
         nextSeed_ = seeds_();
     }
+    // Along a traced course each position neighbours the last; one farther than the disc's
+    // radius starts another wire (remove-wires strings several into one step), which what the
+    // stroke remembers of the last one's course and width would only mislead.
+    if (step_.kind == StepInfo::Kind::TracedWire && step_.positions > 0 &&
+        std::max(std::abs(point.x - last_.x), std::abs(point.y - last_.y)) > outlineSize / 2)
+        stroke_ = {};
     document_.SetWireClicked();
     last_ = point;
     if (recent_.size() == kRecentPositions)
@@ -169,8 +175,10 @@ void WireTool::OnToolTrace(Point point, int outlineSize) {
     }
     BeginStep(StepInfo::Kind::TracedWire);
     // Traced afresh, as the command line traces, whatever the pointer followed before.
-    const WireCourse course = tracer->TraceTo(point);
-    const std::vector<CoursePoint>& points = course.points;
+    FollowCourse(tracer->TraceTo(point).points, outlineSize);
+}
+
+void WireTool::FollowCourse(const std::vector<CoursePoint>& points, int outlineSize) {
     const auto last = static_cast<std::ptrdiff_t>(points.size()) - 1;
     for (std::ptrdiff_t i = 0; i <= last; ++i) {
         const Point pixel{static_cast<int>(std::lround(points[i].x)),
@@ -185,6 +193,23 @@ void WireTool::OnToolTrace(Point point, int outlineSize) {
         Step(pixel, outlineSize);
     }
     givenDirection_.reset();
+}
+
+int WireTool::SizeForWidth(double width) {
+    // Four pixels of background beyond each edge of the wire, and the course's small error.
+    const int radius = static_cast<int>(std::ceil(std::max(width, 0.0) / 2 + 4));
+    return std::clamp(2 * radius + 1, kSmallestSize, kLargestSize);
+}
+
+void WireTool::OnToolRemoveAlong(const std::vector<std::vector<CoursePoint>>& courses,
+                                 const std::vector<double>& widths) {
+    if (strokeUnderWay_)
+        OnToolButtonUp();
+    recent_.clear();
+    BeginStep(StepInfo::Kind::TracedWire);
+    for (std::size_t i = 0; i < courses.size() && i < widths.size(); ++i)
+        FollowCourse(courses[i], SizeForWidth(widths[i]));
+    OnToolButtonUp();
 }
 
 void WireTool::OnToolButtonUp() {

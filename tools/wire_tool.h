@@ -58,6 +58,14 @@ public:
     // the refined removal takes the course's direction at each. With no previous position it
     // is a plain press.
     void OnToolTrace(Point point, int outlineSize);
+    // Removes each wire along its course, all as one traced stroke (one undo step, one step
+    // of the record): a position at each pixel of each course in turn, each with the course's
+    // direction there and the tool size its wire's width calls for (SizeForWidth).
+    void OnToolRemoveAlong(const std::vector<std::vector<CoursePoint>>& courses,
+                           const std::vector<double>& widths);
+    // The odd tool size whose disc holds a wire of `width` pixels with room for the background
+    // on both of its sides, from which the refined removal fills it.
+    static int SizeForWidth(double width);
     // Ends the stroke: when any of its removals succeeded, closes the undo step, counts one
     // modification, refreshes the stroke base image and adds the stroke to the document's
     // record.
@@ -87,6 +95,9 @@ private:
     // The tracer from the previous position, measured on the current picture; none when a
     // course cannot be traced to `point`.
     WireCourseTracer* TracerTo(Point point);
+    // A position at each pixel of `points` after the previous position, each given the
+    // course's direction there.
+    void FollowCourse(const std::vector<CoursePoint>& points, int outlineSize);
     // Which way the stroke has been running over its last few positions; unknown at a press.
     StrokeDirection StrokeDirectionHere() const;
 

@@ -13,12 +13,11 @@
 //   thin    1-pixel wires with soft edges
 #include "bench/retouch/drawn_wire.h"
 #include "bench/retouch/photographs.h"
+#include "bench/retouch/telea.h"
 #include "core/image_save.h"
 #include "retouch/patch.h"
 #include "retouch/refined_wire_removal.h"
 #include "retouch/wire_removal.h"
-
-#include <opencv2/photo.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -72,30 +71,6 @@ CxImage Stroke(const CxImage& wired, const std::vector<Point>& positions, int si
     if (mode == Mode::Refined)
         std::printf("missed %d/%zu  ", missed, positions.size());
     return picture;
-}
-
-CxImage Telea(const CxImage& wired, const std::vector<std::uint8_t>& trueMask) {
-    const int width = wired.Width();
-    const int height = wired.Height();
-    cv::Mat source(height, width, CV_8UC3);
-    cv::Mat mask(height, width, CV_8UC1);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const Rgba c = wired.ColourAt({x, y});
-            source.at<cv::Vec3b>(y, x) = {c.blue, c.green, c.red};
-            mask.at<std::uint8_t>(y, x) = trueMask[static_cast<std::size_t>(y) * width + x];
-        }
-    }
-    cv::Mat result;
-    cv::inpaint(source, mask, result, 3, cv::INPAINT_TELEA);
-    CxImage out;
-    out.CopyFrom(wired);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const cv::Vec3b c = result.at<cv::Vec3b>(y, x);
-            out.SetColourAt({x, y}, {c[2], c[1], c[0], 255});
-        }
-    return out;
 }
 
 // Root mean square error on the true mask's pixels and on the rest of the band, summed over

@@ -633,3 +633,57 @@ TEST(WireTool, TheDetectionIsWhatAPressWouldChangeAndLeavesThePictureAlone) {
 }
 
 } // namespace
+
+namespace {
+
+// A plain picture crossed by vertical wires one pixel wide at the given columns.
+CxImage WiresPicture(int width, int height, std::vector<int> columns) {
+    CxImage picture = WirePicture(width, height, columns[0]);
+    for (const int x : columns)
+        for (int y = 0; y < height; ++y)
+            Put(picture, x, y, kWire);
+    return picture;
+}
+
+std::vector<CoursePoint> Down(int x, int height) {
+    std::vector<CoursePoint> course;
+    for (int y = 0; y < height; ++y)
+        course.push_back({static_cast<double>(x), static_cast<double>(y)});
+    return course;
+}
+
+// Removing several wires along their courses is one step, undone at once, and replays alone
+// to the same pixels.
+TEST(WireTool, RemovingWiresAlongTheirCoursesIsOneStep) {
+    RecordingDocument document;
+    document.OpenPicture(WiresPicture(90, 50, {20, 60}));
+    const CxImage original = document.Picture();
+    WireTool tool(document);
+    tool.SetRefined(true);
+    tool.OnToolRemoveAlong({Down(20, 50), Down(60, 50)}, {1.0, 1.0});
+    EXPECT_EQ(document.History().StepCount(), 1);
+    EXPECT_EQ(document.History().Info(0).kind, StepInfo::Kind::TracedWire);
+    EXPECT_EQ(document.ModificationCount(), 1);
+    ASSERT_EQ(document.Record().StepCount(), 1);
+    for (const int x : {20, 60})
+        for (int y = 0; y < 50; ++y)
+            EXPECT_NE(At(document.Picture(), x, y), kWire) << x << "," << y;
+    const CxImage removed = document.Picture();
+
+    document.Undo();
+    EXPECT_TRUE(SamePixels(document.Picture(), original));
+    WireTool replaying(document);
+    replaying.Replay(std::get<WireStrokeStep>(document.Record().Steps()[0]));
+    EXPECT_TRUE(SamePixels(document.Picture(), removed));
+}
+
+TEST(WireTool, SizeForAWiresWidthLeavesRoomOnBothSides) {
+    for (const double width : {0.0, 1.0, 2.5, 4.0, 9.0}) {
+        const int size = WireTool::SizeForWidth(width);
+        EXPECT_EQ(size % 2, 1);
+        EXPECT_GE(size / 2, width / 2 + 3) << width;
+    }
+    EXPECT_EQ(WireTool::SizeForWidth(200.0), WireTool::kLargestSize);
+}
+
+} // namespace

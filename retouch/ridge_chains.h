@@ -1,0 +1,30 @@
+#pragma once
+
+#include "retouch/course_polyline.h"
+#include "retouch/line_response.h"
+#include "retouch/wire_course.h"
+
+#include <vector>
+
+// The ridges of a LineResponse joined into chains, for finding wires: each chain follows one
+// line from cell to cell along its direction, stepping over gaps of up to two cells where the
+// line fades or another crosses it, and chains that run on in line with each other across a
+// longer gap (a crossing, a stretch hidden behind a branch) are joined into one.
+
+struct RidgeChain {
+    // The line's centre, sub-cell, in top-down picture pixels (not cells), in order along it.
+    std::vector<CoursePoint> points;
+    bool light = false;
+};
+
+// The chains, joined across gaps of up to `longestGap` pixels; pieces of a few pixels, which
+// texture leaves everywhere, are dropped before joining.
+std::vector<RidgeChain> ChainRidges(const LineResponse& response, double longestGap);
+
+// Which chains join into one, in order along it, and which of them run backwards.
+struct ChainPart {
+    std::size_t chain;
+    bool reversed;
+};
+std::vector<std::vector<ChainPart>> JoinOrder(const std::vector<RidgeChain>& chains,
+                                              double longestGap);
