@@ -4,6 +4,7 @@
 #include "view/display_colours.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -29,18 +30,28 @@ void HalveRows(const std::uint32_t* upper, const std::uint32_t* lower, int first
 }
 
 // Columns [left, right) of level 1 straight from two rows of a 24-bit picture, `width` pixels
-// of blue-green-red bytes: the picture's bytes are read once, with no words in between.
+// of blue-green-red bytes: the two rows' bytes are added first, a loop the compiler
+// vectorizes, then each pair of pixels across; `sums` holds the bytes' sums.
 void HalveBgrRows(const std::uint8_t* upper, const std::uint8_t* lower, int width, int left,
-                  int right, std::uint32_t* out) {
-    for (int x = left; x < right; ++x) {
-        const int a = 3 * 2 * x;
-        const int b = 3 * std::min(2 * x + 1, width - 1);
-        const auto mean = [&](int channel) {
-            return static_cast<std::uint32_t>(upper[a + channel] + upper[b + channel] +
-                                              lower[a + channel] + lower[b + channel] + 2) >>
-                   2;
-        };
-        out[x - left] = 0xff000000u | mean(2) << 16 | mean(1) << 8 | mean(0);
+                  int right, std::uint16_t* sums, std::uint32_t* out) {
+    const int first = 3 * 2 * left;
+    const int end = 3 * std::min(2 * right, width);
+    for (int i = first; i < end; ++i) {
+        sums[i - first] = static_cast<std::uint16_t>(upper[i] + lower[i]);
+    }
+    const auto pixel = [&](const std::uint16_t* a, const std::uint16_t* b) {
+        const auto mean = [&](int c) { return static_cast<std::uint32_t>(a[c] + b[c] + 2) >> 2; };
+        return 0xff000000u | mean(2) << 16 | mean(1) << 8 | mean(0);
+    };
+    // An odd width's last block takes its one column twice.
+    const int whole = std::min(right, width / 2);
+    for (int x = left; x < whole; ++x) {
+        const std::uint16_t* a = sums + 6 * (x - left);
+        out[x - left] = pixel(a, a + 3);
+    }
+    for (int x = whole; x < right; ++x) {
+        const std::uint16_t* a = sums + 6 * (x - left);
+        out[x - left] = pixel(a, a);
     }
 }
 
@@ -112,10 +123,11 @@ void PicturePyramid::Reduce(int level, Rect area) {
     PixelPlane& target = levels_[level - 1];
     if (level == 1 && !picture_->IsPalette()) {
         const int height = picture_->Height();
+        std::vector<std::uint16_t> sums(6 * static_cast<std::size_t>(area.Width()));
         for (int y = area.top; y < area.bottom; ++y) {
             HalveBgrRows(picture_->TopDownRow(2 * y),
                          picture_->TopDownRow(std::min(2 * y + 1, height - 1)), picture_->Width(),
-                         area.left, area.right, target.Row(y) + area.left);
+                         area.left, area.right, sums.data(), target.Row(y) + area.left);
         }
         return;
     }

@@ -12,9 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -30,6 +32,18 @@ double CpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+}
+
+// What reading the clock adds to each interval timed with it (a system call, a microsecond or
+// more on a virtual machine): the median of empty intervals, taken off every interval below.
+double ClockCost() {
+    std::vector<double> empty(2001);
+    for (double& interval : empty) {
+        const double begin = CpuSeconds();
+        interval = CpuSeconds() - begin;
+    }
+    std::nth_element(empty.begin(), empty.begin() + 1000, empty.end());
+    return empty[1000];
 }
 
 // Keeps the rectangle each step reports, as the view hears it.
@@ -61,6 +75,8 @@ void WirePositionAndPyramidUpdate(benchmark::State& state) {
     tool.SeedJitter(1);
     double step = 0;
     double update = 0;
+    double changedPixels = 0;
+    const double clock = ClockCost();
     long i = 0;
     tool.OnToolButtonDown({1000, kWireRow}, kSize);
     for (auto _ : state) {
@@ -71,16 +87,17 @@ void WirePositionAndPyramidUpdate(benchmark::State& state) {
         pyramid.Update(document.changed);
         const double updated = CpuSeconds();
         convertedPyramid.Update(document.changed);
-        profiled += CpuSeconds() - updated;
+        profiled += CpuSeconds() - updated - clock;
         const double framed = CpuSeconds();
         frameChanged = Union(frameChanged, document.changed);
         if (i % kPositionsPerFrame == 0) {
             framePyramid.Update(frameChanged);
             frameChanged = {};
         }
-        frame += CpuSeconds() - framed;
-        update += updated - stepped;
-        step += stepped - begin;
+        frame += CpuSeconds() - framed - clock;
+        update += updated - stepped - clock;
+        step += stepped - begin - clock;
+        changedPixels += static_cast<double>(document.changed.Width()) * document.changed.Height();
         if (i % kStrokeLength == 0) {
             tool.OnToolButtonUp();
             tool.OnToolButtonDown({1000 + static_cast<int>(i % 4000), kWireRow}, kSize);
@@ -94,6 +111,8 @@ void WirePositionAndPyramidUpdate(benchmark::State& state) {
     state.counters["profiled_update_us"] = 1e6 * profiled / positions;
     state.counters["profiled_added"] = profiled / step;
     state.counters["frame_added"] = frame / step;
+    state.counters["changed_pixels"] = changedPixels / positions;
+    state.counters["clock_us"] = 1e6 * clock;
 }
 
 } // namespace
