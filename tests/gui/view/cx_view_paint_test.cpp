@@ -106,32 +106,39 @@ TEST_F(PaintTest, AThinWireStaysALineBelowActualSize) {
     }
 }
 
-// After each change the document reports, the view shows below zoom 1 what a view opened on
-// the changed picture shows: its reduction is kept current, at the picture's edges too.
-TEST_F(PaintTest, TheReductionFollowsEveryChangeOfThePicture) {
+// After each change the document reports, the view shows what a view opened on the changed
+// picture shows: its reduction below zoom 1, and for a picture with a profile its pixels in
+// the screen's colours, are kept current, at the picture's edges too.
+TEST_F(PaintTest, TheReductionAndTheScreensColoursFollowEveryChangeOfThePicture) {
     const Rect squares[] = {{40, 30, 91, 81}, {0, 0, 5, 5}, {170, 80, 200, 100}};
+    std::ifstream file("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc", std::ios::binary);
+    auto adobe = std::make_shared<PictureMetadata>();
+    adobe->icc.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     Open(MakePicture(200, 100), {300, 200});
-    for (const double zoom : {0.75, 0.33, 0.15}) {
-        document_.Picture() = MakePicture(200, 100);
-        view_->AttachImage(&document_.Picture());
-        view_->SetZoom(zoom);
-        Repaint();
-        for (const Rect& square : squares) {
-            for (int y = square.top; y < square.bottom; ++y) {
-                for (int x = square.left; x < square.right; ++x) {
-                    document_.Picture().SetColourAt({x, y}, Rgba{250, 250, 0});
+    for (const bool profiled : {false, true})
+        for (const double zoom : {0.75, 0.33, 0.15, 1.0, 3.0}) {
+            document_.Picture() = MakePicture(200, 100);
+            document_.Picture().SetMetadata(profiled ? adobe : nullptr);
+            view_->AttachImage(&document_.Picture());
+            ASSERT_EQ(view_->ConvertsColours(), profiled);
+            view_->SetZoom(zoom);
+            Repaint();
+            for (const Rect& square : squares) {
+                for (int y = square.top; y < square.bottom; ++y) {
+                    for (int x = square.left; x < square.right; ++x) {
+                        document_.Picture().SetColourAt({x, y}, Rgba{250, 250, 0});
+                    }
                 }
+                document_.PictureChanged(square);
             }
-            document_.PictureChanged(square);
+            QApplication::processEvents();
+            Repaint();
+            const QImage kept = Grab();
+            view_->AttachImage(&document_.Picture());
+            view_->SetZoom(zoom);
+            Repaint();
+            EXPECT_EQ(kept, Grab()) << "zoom " << zoom << (profiled ? ", profiled" : "");
         }
-        QApplication::processEvents();
-        Repaint();
-        const QImage kept = Grab();
-        view_->AttachImage(&document_.Picture());
-        view_->SetZoom(zoom);
-        Repaint();
-        EXPECT_EQ(kept, Grab()) << "zoom " << zoom;
-    }
 }
 
 // Lines between picture pixels from zoom 8 on, over the picture as shown: each block's first
