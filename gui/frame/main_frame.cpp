@@ -108,6 +108,13 @@ void CMainFrame::CreateMenus() {
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->addAction(commands_.Add(ID_MENU_UNDO, QStringLiteral("&Undo\tCtrl+Z"), undo));
     edit->addAction(commands_.Add(ID_MENU_REDO, QStringLiteral("&Redo\tCtrl+Y"), redo));
+    edit->addSeparator();
+    // Their keys, F and Shift+F, are the view's, as the tools' keys are.
+    edit->addAction(commands_.Add(ID_EDIT_FIND_WIRES, QStringLiteral("Find &Wires\tF"),
+                                  [this] { toolsPanelDlg_->FindWires(); }));
+    edit->addAction(commands_.Add(ID_EDIT_REMOVE_ALL_FOUND,
+                                  QStringLiteral("Remove &All Found\tShift+F"),
+                                  [this] { toolsPanelDlg_->RemoveAllFound(); }));
 
     QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
     QAction* toolBarToggle = commands_.Add(ID_VIEW_TOOLBAR, QStringLiteral("&Toolbar"));
@@ -394,6 +401,8 @@ void CMainFrame::UpdateCommandStates() {
     Action(ID_VIEW_PIXEL_GRID)->setChecked(view_->IsPixelGridShown());
     historyPanel_->Refresh();
     toolsPanelDlg_->UpdateToolCommands();
+    Action(ID_EDIT_FIND_WIRES)->setEnabled(toolsPanelDlg_->CanFindWires());
+    Action(ID_EDIT_REMOVE_ALL_FOUND)->setEnabled(toolsPanelDlg_->CanRemoveAllFound());
 }
 
 void CMainFrame::ToggleScrollBars() {
