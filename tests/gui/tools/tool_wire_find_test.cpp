@@ -6,7 +6,9 @@
 #include "tools/wire_tool.h"
 
 #include <QCheckBox>
+#include <QProgressDialog>
 #include <QScreen>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdlib>
@@ -216,6 +218,32 @@ TEST_F(FindWiresTest, ShiftFRemovesAllAsOneStepAndAClickElsewhereIsAStroke) {
     Open(TwoWiresPicture());
     EXPECT_FALSE(View().AreFoundWiresShown());
     EXPECT_FALSE(WirePage().AreFoundWiresShown());
+}
+
+// A search that takes a while shows its progress; Cancel there stops it, and nothing is shown
+// or changed.
+TEST_F(FindWiresTest, CancelInTheProgressDialogStopsTheSearch) {
+    CxImage picture = Filled(4000, 3000, kSky);
+    for (int x = 0; x < 4000; ++x) {
+        Put(picture, x, 1000 + x / 8, kWire);
+    }
+    Open(std::move(picture));
+    const CxImage original = Picture();
+    bool cancelled = false;
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [this, &cancelled] {
+        for (QProgressDialog* dialog : frame_.findChildren<QProgressDialog*>()) {
+            if (dialog->isVisible() && !cancelled) {
+                cancelled = true;
+                dialog->cancel();
+            }
+        }
+    });
+    canceller.start(20);
+    Key(Qt::Key_F);
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(View().AreFoundWiresShown());
+    EXPECT_TRUE(SamePixels(Picture(), original));
 }
 
 } // namespace
