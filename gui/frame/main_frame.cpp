@@ -111,7 +111,7 @@ void CMainFrame::CreateMenus() {
     edit->addSeparator();
     // Their keys, F and Shift+F, are the view's, as the tools' keys are.
     edit->addAction(commands_.Add(ID_EDIT_FIND_WIRES, QStringLiteral("Find &Wires\tF"),
-                                  [this] { toolsPanelDlg_->FindWires(); }));
+                                  [this] { ShowFoundCount(toolsPanelDlg_->FindWires()); }));
     edit->addAction(commands_.Add(ID_EDIT_REMOVE_ALL_FOUND,
                                   QStringLiteral("Remove &All Found\tShift+F"),
                                   [this] { toolsPanelDlg_->RemoveAllFound(); }));
@@ -267,6 +267,18 @@ void CMainFrame::ShowBefore(bool on) {
     statusBar()->showMessage(document_.History().DroppedCount() > 0
                                  ? QStringLiteral("Before (oldest kept step)")
                                  : QStringLiteral("Before"));
+}
+
+// A search that finds nothing changes nothing on the screen: the status bar says so.
+void CMainFrame::ShowFoundCount(std::optional<std::size_t> count) {
+    if (!count) {
+        return;
+    }
+    statusBar()->showMessage(
+        *count == 0 ? QStringLiteral("No wires found.")
+                    : QStringLiteral("Wires found: %1. Click one to remove it, Shift+F removes "
+                                     "them all, Esc hides them.")
+                          .arg(*count));
 }
 
 QDockWidget& CMainFrame::ToolsPanel() const {

@@ -132,9 +132,9 @@ void CToolWireDlg::ToggleDetection() {
     showDetection_->toggle();
 }
 
-void CToolWireDlg::OnFindWires() {
+std::optional<std::size_t> CToolWireDlg::OnFindWires() {
     if (!View().HasImage()) {
-        return;
+        return std::nullopt;
     }
     tool_.OnToolButtonUp();
     QProgressDialog progress(QStringLiteral("Finding wires..."), QStringLiteral("Cancel"), 0,
@@ -155,14 +155,15 @@ void CToolWireDlg::OnFindWires() {
     if (finding.outcome == FindOutcome::TooLarge) {
         QMessageBox::warning(window(), QStringLiteral("Find Wires"),
                              QStringLiteral("The picture is too large to search for wires."));
-        return;
+        return std::nullopt;
     }
     if (finding.outcome == FindOutcome::Cancelled) {
-        return;
+        return std::nullopt;
     }
     found_.Take(std::move(finding.wires));
     foundRevision_ = document_.PictureRevision();
     ShowFound();
+    return found_.Entries().size();
 }
 
 void CToolWireDlg::OnRemoveAllFound() {

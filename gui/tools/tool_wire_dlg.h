@@ -43,8 +43,9 @@ public:
     void ToggleDetection();
 
     // Edit > Find Wires: searches the whole picture, behind a progress dialog with Cancel when
-    // that takes a while, and shows what it found in place of what was shown before.
-    void OnFindWires();
+    // that takes a while, and shows what it found in place of what was shown before. Returns
+    // how many it found; none when the search was cancelled or could not be made.
+    std::optional<std::size_t> OnFindWires();
     // Edit > Remove All Found: the wires shown, removed along their courses as one step.
     void OnRemoveAllFound();
     void HideFoundWires();

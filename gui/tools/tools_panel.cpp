@@ -199,10 +199,8 @@ bool CToolsPanelDlg::CanRemoveAllFound() const {
     return CanFindWires() && wirePage_->AreFoundWiresShown();
 }
 
-void CToolsPanelDlg::FindWires() {
-    if (CanFindWires()) {
-        wirePage_->OnFindWires();
-    }
+std::optional<std::size_t> CToolsPanelDlg::FindWires() {
+    return CanFindWires() ? wirePage_->OnFindWires() : std::nullopt;
 }
 
 void CToolsPanelDlg::RemoveAllFound() {

@@ -6,6 +6,9 @@
 #include <QDockWidget>
 #include <QWidget>
 
+#include <cstddef>
+#include <optional>
+
 class CToolHandDlg;
 class CToolStampDlg;
 class CToolWireDlg;
@@ -57,8 +60,8 @@ public:
     void UpdateToolCommands();
 
     // Edit > Find Wires and Remove All Found: the Wire page's, while the Wire tool is active
-    // and a picture is shown.
-    void FindWires();
+    // and a picture is shown. FindWires returns how many wires it found, as the page does.
+    std::optional<std::size_t> FindWires();
     void RemoveAllFound();
     bool CanFindWires() const;
     bool CanRemoveAllFound() const;

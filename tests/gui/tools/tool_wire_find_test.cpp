@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <cmath>
@@ -142,6 +143,8 @@ TEST_F(FindWiresTest, TheWiresShowOverThePictureAtAnyZoomAndEscLeavesNoTrace) {
             }
         }
         EXPECT_TRUE(SamePixels(Picture(), original));
+        EXPECT_TRUE(
+            frame_.statusBar()->currentMessage().startsWith(QStringLiteral("Wires found: 2.")));
 
         Key(Qt::Key_Escape);
         EXPECT_FALSE(View().AreFoundWiresShown());
