@@ -131,6 +131,12 @@ TEST_F(FindWiresTest, TheWiresShowOverThePictureAtAnyZoomAndEscLeavesNoTrace) {
 
         FindBoth();
         const QImage shown = OnScreen();
+        const Point origin = View().Geometry().DisplayToClient({0, 0});
+        for (const FoundWireMark& mark : View().FoundWireMarks()) {
+            const QRect label =
+                FoundWireLabelRect(mark, QPointF(origin.x, origin.y), zoom) & shown.rect();
+            EXPECT_NE(shown.copy(label), before.copy(label)) << zoom << ": " << mark.number;
+        }
         const QColor line = FoundWireColour(false);
         for (int x = 10; x < 200; x += 20) {
             if (std::abs(x - kCableX) > 10) {
@@ -209,6 +215,8 @@ TEST_F(FindWiresTest, ShiftFRemovesAllAsOneStepAndAClickElsewhereIsAStroke) {
 
     FindBoth();
     Stroke({{20, 110}});
+    // The wires were found on the picture before the stroke.
+    EXPECT_FALSE(View().AreFoundWiresShown());
     EXPECT_EQ(document_.History().StepCount(), 1);
     EXPECT_EQ(document_.History().Info(0).positions, 1);
     const int radius = View().GetOutlineSize() / 2;
