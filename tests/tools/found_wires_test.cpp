@@ -36,7 +36,7 @@ TEST(FoundWires, APointTakesTheNearestWireWithinReach) {
         {{110, 10}, 9, std::nullopt},  // 10 beyond its end
         {{110, 10}, 10, 0},
         {{50, 47}, 3, 1},   // at the bend, 3 above
-        {{40, 40}, 0.1, 1}, // on the sloping part
+        {{40, 40}, 0.1, 1}, // on the slope
         {{30, 10}, 20, 0},  // on the level wire, 14.1 from the slope's end (20, 20)
         {{35, 18}, 20, 0},  // 8 from the level wire, 17 / sqrt(2) = 12.0 from the slope
         {{35, 28}, 20, 1},  // 18 from the level wire, 7 / sqrt(2) = 4.9 from the slope
