@@ -4,6 +4,7 @@
 #include "core/image.h"
 #include "document/retouch_document.h"
 #include "retouch/wire_finder.h"
+#include "tools/found_wires.h"
 #include "tools/wire_tool.h"
 
 #include <cstdio>
@@ -110,12 +111,6 @@ int RunRemoveWires(Arguments arguments) {
     tool.SetRefined(request.refined);
     if (request.seed)
         tool.SeedJitter(*request.seed);
-    std::vector<std::vector<CoursePoint>> courses;
-    std::vector<double> widths;
-    for (const FoundWire& wire : finding->wires) {
-        courses.push_back(DenseCourse(wire.points));
-        widths.push_back(wire.width);
-    }
-    tool.OnToolRemoveAlong(courses, widths);
+    RemoveFoundWires(tool, finding->wires);
     return WritePicture(document.Picture(), request.files[1]);
 }

@@ -49,6 +49,12 @@ QString CommandString(int id) {
         return QStringLiteral("Show or hide the History panel\nToggle History Panel");
     case ID_VIEW_PIXEL_GRID:
         return QStringLiteral("Show or hide the lines between pixels from 800 %\nPixel Grid");
+    case ID_EDIT_FIND_WIRES:
+        return QStringLiteral("Search the whole picture for wires and show them; a click on one "
+                              "removes it\nFind Wires (F)");
+    case ID_EDIT_REMOVE_ALL_FOUND:
+        return QStringLiteral("Remove every wire found and still shown, as one step\n"
+                              "Remove All Found (Shift+F)");
     case ID_APP_ABOUT:
         return QStringLiteral("Display program information, version number and copyright\nAbout");
     case ID_APP_EXIT:

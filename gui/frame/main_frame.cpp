@@ -108,6 +108,13 @@ void CMainFrame::CreateMenus() {
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->addAction(commands_.Add(ID_MENU_UNDO, QStringLiteral("&Undo\tCtrl+Z"), undo));
     edit->addAction(commands_.Add(ID_MENU_REDO, QStringLiteral("&Redo\tCtrl+Y"), redo));
+    edit->addSeparator();
+    // Their keys, F and Shift+F, are the view's, as the tools' keys are.
+    edit->addAction(commands_.Add(ID_EDIT_FIND_WIRES, QStringLiteral("Find &Wires\tF"),
+                                  [this] { ShowFoundCount(toolsPanelDlg_->FindWires()); }));
+    edit->addAction(commands_.Add(ID_EDIT_REMOVE_ALL_FOUND,
+                                  QStringLiteral("Remove &All Found\tShift+F"),
+                                  [this] { toolsPanelDlg_->RemoveAllFound(); }));
 
     QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
     QAction* toolBarToggle = commands_.Add(ID_VIEW_TOOLBAR, QStringLiteral("&Toolbar"));
@@ -262,6 +269,18 @@ void CMainFrame::ShowBefore(bool on) {
                                  : QStringLiteral("Before"));
 }
 
+// A search that finds nothing changes nothing on the screen: the status bar says so.
+void CMainFrame::ShowFoundCount(std::optional<std::size_t> count) {
+    if (!count) {
+        return;
+    }
+    statusBar()->showMessage(
+        *count == 0 ? QStringLiteral("No wires found.")
+                    : QStringLiteral("Wires found: %1. Click one to remove it, Shift+F removes "
+                                     "them all, Esc hides them.")
+                          .arg(*count));
+}
+
 QDockWidget& CMainFrame::ToolsPanel() const {
     return *toolsPanel_;
 }
@@ -394,6 +413,8 @@ void CMainFrame::UpdateCommandStates() {
     Action(ID_VIEW_PIXEL_GRID)->setChecked(view_->IsPixelGridShown());
     historyPanel_->Refresh();
     toolsPanelDlg_->UpdateToolCommands();
+    Action(ID_EDIT_FIND_WIRES)->setEnabled(toolsPanelDlg_->CanFindWires());
+    Action(ID_EDIT_REMOVE_ALL_FOUND)->setEnabled(toolsPanelDlg_->CanRemoveAllFound());
 }
 
 void CMainFrame::ToggleScrollBars() {

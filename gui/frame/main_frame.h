@@ -7,8 +7,10 @@
 
 #include <QMainWindow>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CHistoryPanel;
 class CMendoraDoc;
@@ -88,6 +90,8 @@ private:
     // While backslash is held over the view, it shows the oldest state the history can
     // rebuild, and the status bar says so.
     void ShowBefore(bool on);
+    // What Edit > Find Wires found, in the status bar; nothing when the search was cancelled.
+    void ShowFoundCount(std::optional<std::size_t> count);
     void FillRecentFiles();
     bool PictureShown() const;
     void ToggleScrollBars();

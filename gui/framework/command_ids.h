@@ -27,6 +27,8 @@ enum CommandId : int {
     ID_MENU_EXPORT_RETOUCHING = 32825,
     ID_MENU_APPLY_RETOUCHING = 32826,
     ID_VIEW_PIXEL_GRID = 32827,
+    ID_EDIT_FIND_WIRES = 32828,       // also the F key over the view
+    ID_EDIT_REMOVE_ALL_FOUND = 32829, // also Shift+F over the view
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_CLOSE = 57602,

@@ -2,8 +2,11 @@
 
 #include "gui/framework/tool_input.h"
 #include "gui/tools/tool_size_page.h"
+#include "tools/found_wires.h"
 #include "tools/wire_tool.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 
 class CMendoraView;
@@ -16,6 +19,8 @@ class RetouchDocument;
 // handed to the Wire tool's retouching steps at the view's outline size. While the button is
 // up and Show detection is on, the pixels a press would change are tinted over the picture;
 // while it is up and Ctrl is held, the view shows the course a Ctrl+press would follow.
+// The wires found in the whole picture are shown over it until Esc, or until the picture
+// changes in another way than by removing them: a press on one removes it along its course.
 class CToolWireDlg : public CToolSizePage {
 public:
     CToolWireDlg(RetouchDocument& document, CMendoraView& view, COptions& options, QWidget* parent);
@@ -37,6 +42,19 @@ public:
     // The D key over the view.
     void ToggleDetection();
 
+    // Edit > Find Wires: searches the whole picture, behind a progress dialog with Cancel when
+    // that takes a while, and shows what it found in place of what was shown before. Returns
+    // how many it found; none when the search was cancelled or could not be made.
+    std::optional<std::size_t> OnFindWires();
+    // Edit > Remove All Found: the wires shown, removed along their courses as one step.
+    void OnRemoveAllFound();
+    void HideFoundWires();
+    bool AreFoundWiresShown() const { return !found_.Empty(); }
+    const FoundWires& Found() const { return found_; }
+    // The wires shown were found on the picture as it was: once it has changed otherwise, or
+    // is gone, they are hidden.
+    void DropStaleFoundWires();
+
     QCheckBox& RefinedBox() const { return *refined_; }
     QCheckBox& ShowDetectionBox() const { return *showDetection_; }
 
@@ -51,10 +69,22 @@ private:
     void UpdateDetection();
     // Shows the course to the pointer's last picture point while Ctrl is held, or hides it.
     void UpdateCourse();
+    // The index of the found wire within a few screen pixels of `pixel`.
+    std::optional<std::size_t> FoundWireAt(Point pixel) const;
+    void RemoveFound(std::vector<FoundWire> wires);
+    // The view shows found_, the one under the pointer highlighted.
+    void ShowFound();
+    void HighlightFoundAt(std::optional<Point> pixel);
 
+    RetouchDocument& document_;
     CMendoraView& view_;
     COptions& options_;
     WireTool tool_;
+    FoundWires found_;
+    // The picture's revision that found_ belongs to.
+    std::uint64_t foundRevision_ = 0;
+    // A press removed a found wire: the drag that follows until the release repairs nothing.
+    bool pressTookWire_ = false;
     QCheckBox* refined_;
     QCheckBox* showDetection_;
     // The pointer's picture point while it is over the picture with the button up.

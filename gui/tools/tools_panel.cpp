@@ -119,6 +119,8 @@ void CToolsPanelDlg::SelectTool(ToolKind tool) {
     // view's outline size locked; a Wire stroke left open would change the picture without
     // counting as a change.
     EndToolWork();
+    // Only the Wire tool removes the wires found.
+    wirePage_->HideFoundWires();
     ShowPage(options_.tool, false);
     options_.tool = tool;
     if (QWidget* page = ShowPage(tool, true)) {
@@ -185,6 +187,25 @@ void CToolsPanelDlg::UpdateToolCommands() {
     for (QWidget* page : {static_cast<QWidget*>(handPage_), static_cast<QWidget*>(wirePage_),
                           static_cast<QWidget*>(stampPage_)}) {
         page->setEnabled(picture);
+    }
+    wirePage_->DropStaleFoundWires();
+}
+
+bool CToolsPanelDlg::CanFindWires() const {
+    return options_.tool == ToolKind::Wire && view_.HasImage();
+}
+
+bool CToolsPanelDlg::CanRemoveAllFound() const {
+    return CanFindWires() && wirePage_->AreFoundWiresShown();
+}
+
+std::optional<std::size_t> CToolsPanelDlg::FindWires() {
+    return CanFindWires() ? wirePage_->OnFindWires() : std::nullopt;
+}
+
+void CToolsPanelDlg::RemoveAllFound() {
+    if (CanRemoveAllFound()) {
+        wirePage_->OnRemoveAllFound();
     }
 }
 

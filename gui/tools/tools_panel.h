@@ -6,6 +6,9 @@
 #include <QDockWidget>
 #include <QWidget>
 
+#include <cstddef>
+#include <optional>
+
 class CToolHandDlg;
 class CToolStampDlg;
 class CToolWireDlg;
@@ -52,8 +55,16 @@ public:
     void OnWireTool();
     void OnStampTool();
     // The commands and the pages are enabled exactly while the view shows a picture; the
-    // current tool's command is checked.
+    // current tool's command is checked. The wires found on a picture that has changed since
+    // are hidden.
     void UpdateToolCommands();
+
+    // Edit > Find Wires and Remove All Found: the Wire page's, while the Wire tool is active
+    // and a picture is shown. FindWires returns how many wires it found, as the page does.
+    std::optional<std::size_t> FindWires();
+    void RemoveAllFound();
+    bool CanFindWires() const;
+    bool CanRemoveAllFound() const;
 
     // Ends the tools' work on the picture before it is undone, saved, opened over, closed or
     // left for another tool: a Wire stroke under way ends as at its release (its step closes

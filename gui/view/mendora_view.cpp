@@ -39,8 +39,9 @@ void CMendoraView::OnInitialUpdate() {
 }
 
 void CMendoraView::ShowNewPicture(CxImage* picture) {
-    // A course runs over the picture it was traced on.
+    // A course runs over the picture it was traced on, and so do the wires found.
     HideCourse();
+    HideFoundWires();
     if (picture == nullptr || !options_.fitImageWhenOpened) {
         CxView::ShowNewPicture(picture);
         return;
@@ -89,6 +90,10 @@ void CMendoraView::keyPressEvent(QKeyEvent* event) {
             break;
         case Qt::Key_D:
             GiveToolCommand(ID_WIRE_SHOW_DETECTION);
+            break;
+        case Qt::Key_F:
+            GiveToolCommand(event->modifiers() & Qt::ShiftModifier ? ID_EDIT_REMOVE_ALL_FOUND
+                                                                   : ID_EDIT_FIND_WIRES);
             break;
         default:
             break;
@@ -146,10 +151,38 @@ void CMendoraView::InvalidatePictureOverlay() {
     RepaintImageRect({left, top, left + overlay_.width(), top + overlay_.height()});
 }
 
-// The course over the tint, where the tint does not hide it.
+// The course over the tint, where the tint does not hide it, and the wires found over both.
 void CMendoraView::DrawOverlay(QPainter& painter, const QRect& drawn, double zoom) {
     DrawPictureOverlay(painter, drawn, zoom);
     DrawCourse(painter, drawn, zoom);
+    const Point origin = Geometry().DisplayToClient({0, 0});
+    DrawFoundWires(painter, foundWires_, highlightedWire_, QPointF(origin.x, origin.y), zoom,
+                   drawn);
+}
+
+// The wires run across much of the picture and change only at a search, a removal or when the
+// pointer moves onto or off one: a whole repaint costs no more than working out their boxes.
+void CMendoraView::ShowFoundWires(std::vector<FoundWireMark> marks) {
+    foundWires_ = std::move(marks);
+    highlightedWire_.reset();
+    RepaintAll();
+}
+
+void CMendoraView::HighlightFoundWire(std::optional<int> number) {
+    if (number == highlightedWire_) {
+        return;
+    }
+    highlightedWire_ = number;
+    RepaintAll();
+}
+
+void CMendoraView::HideFoundWires() {
+    if (foundWires_.empty()) {
+        return;
+    }
+    foundWires_.clear();
+    highlightedWire_.reset();
+    RepaintAll();
 }
 
 // The overlay goes through the same picture-to-client mapping as the picture, so that each of

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/view/cx_view.h"
+#include "gui/view/found_wires_overlay.h"
 
 #include <QColor>
 #include <QImage>
@@ -8,6 +9,7 @@
 #include <QPointF>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class COptions;
@@ -16,8 +18,8 @@ class ToolInput;
 // Mendora's image view: the viewer's view as the program sets it up, with its scroll bars,
 // hand mode and pixel grid from the preferences and a smaller picture centred both ways. Its keys,
 // down and up, and wheel turns reach the tools first, the keys H, W and S choose the Hand, Wire and
-// Stamp tools, D switches the Wire tool's detection preview, and backslash held compares with
-// the picture before its steps.
+// Stamp tools, D switches the Wire tool's detection preview, F finds the wires and Shift+F
+// removes those found, and backslash held compares with the picture before its steps.
 class CMendoraView : public CxView {
 public:
     explicit CMendoraView(const COptions& options, QWidget* parent = nullptr);
@@ -53,6 +55,16 @@ public:
     bool IsCourseFound() const { return courseFound_; }
     static QColor CourseColour(bool found);
 
+    // The wires a search found, drawn over the picture as it is shown, never into it (see
+    // DrawFoundWires); the one numbered `highlighted` stands out. A new picture takes them
+    // away.
+    void ShowFoundWires(std::vector<FoundWireMark> marks);
+    void HighlightFoundWire(std::optional<int> number);
+    void HideFoundWires();
+    bool AreFoundWiresShown() const { return !foundWires_.empty(); }
+    const std::vector<FoundWireMark>& FoundWireMarks() const { return foundWires_; }
+    std::optional<int> HighlightedFoundWire() const { return highlightedWire_; }
+
 protected:
     // Fits the picture to the window when the options say so.
     void ShowNewPicture(CxImage* picture) override;
@@ -79,4 +91,6 @@ private:
     QPoint overlayTopLeft_;
     std::vector<QPointF> course_;
     bool courseFound_ = false;
+    std::vector<FoundWireMark> foundWires_;
+    std::optional<int> highlightedWire_;
 };

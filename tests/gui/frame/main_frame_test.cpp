@@ -370,9 +370,12 @@ TEST_F(MainFrameTest, UndoFollowsTheHistoryAndItsKeysWork) {
 
 TEST_F(MainFrameTest, RedoFollowsUndoInTheMenuTheToolbarAndByItsTwoKeys) {
     const QList<QAction*> edit = frame_.menuBar()->actions()[1]->menu()->actions();
-    ASSERT_EQ(edit.size(), 2);
+    ASSERT_EQ(edit.size(), 5);
     EXPECT_EQ(edit[0], frame_.Action(ID_MENU_UNDO));
     EXPECT_EQ(edit[1]->text(), QStringLiteral("&Redo\tCtrl+Y"));
+    EXPECT_TRUE(edit[2]->isSeparator());
+    EXPECT_EQ(edit[3], frame_.Action(ID_EDIT_FIND_WIRES));
+    EXPECT_EQ(edit[4], frame_.Action(ID_EDIT_REMOVE_ALL_FOUND));
     const QList<QAction*> buttons = frame_.MainToolBar().actions();
     const auto undoButton = buttons.indexOf(frame_.Action(ID_EDIT_UNDO));
     EXPECT_EQ(buttons.value(undoButton + 1), frame_.Action(ID_EDIT_REDO));

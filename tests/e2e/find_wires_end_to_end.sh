@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Finds the wires of a photograph and removes them, as a person would on a virtual screen:
+# opens a photograph with two cables across its sky, a straight one and a sagging one, presses
+# F with the Wire tool (the found wires show over the picture), clicks on the straight one
+# (removed in the refined mode the Wire page was left in), saves and checks that only it is
+# gone, then presses Shift+F for the other, saves again and checks that both are gone, that
+# nothing further from them changed and that no line of a found wire is left on the screen.
+#   find_wires_end_to_end.sh MENDORA E2E_PICTURES
+# E2E_KEEP=1 keeps the work folder (screenshots, Mendora's output) for a look after a failure.
+set -euo pipefail
+source "$(dirname "$0")/e2e_session.sh"
+e2e_session_start "$1" "$2"
+
+# The photograph without its right edge and its bottom rows, where a guy wire and a long
+# straight edge would be found too. Both cables run out of it at each end and stay apart.
+convert "$fixtures/rocket.png" -crop 560x400+0+0 +repage "$work/clean.png"
+straight=(0 60 559 110 0)
+sagging=(0 250 559 220 40)
+"$pictures" draw-wire "$work/clean.png" "$work/straight.png" "${straight[@]}"
+"$pictures" draw-wire "$work/straight.png" "$work/wires.png" "${sagging[@]}"
+"$pictures" draw-wire "$work/clean.png" "$work/sagging.png" "${sagging[@]}"
+read -r xs ys < <("$pictures" point-on "${straight[@]}" 0.3)
+read -r xg yg < <("$pictures" point-on "${sagging[@]}" 0.6)
+
+# The Wire page's Refined box on, as the user left it: the sagging cable crosses the
+# photograph's changing colours, which only the refined removal fills back closely enough.
+mkdir -p "$work/config/Mendora"
+printf '[ToolPanelOptions]\nIsWireRefined=1\n' >"$work/config/Mendora/Mendora.ini"
+start_mendora wires.png
+place_picture wires.png
+
+# The found wires are drawn over both cables.
+found_shown() { differs_at wires.png "$xs" "$ys" && differs_at wires.png "$xg" "$yg"; }
+
+xdotool key w
+xdotool key f
+wait_for found_shown || fail "after F no found wire shows over the cables"
+
+xdotool mousemove $((left + xs)) $((top + ys + 1))
+sleep 0.2
+xdotool click 1
+pointer_away
+save_as one.png
+
+# The removal's disc reaches some 6 pixels from a cable 2 pixels wide; 12 leaves room for it.
+"$pictures" check-along "$work/one.png" "$work/wires.png" "$work/sagging.png" \
+  "${straight[@]}" 0 1 12 ||
+  fail "the click did not remove the straight cable alone"
+
+xdotool key shift+f
+save_as both.png
+# No line of a found wire is left on the screen.
+wait_for shows both.png || fail "the screen does not show the saved picture alone"
+quit_mendora
+
+"$pictures" check-along "$work/both.png" "$work/one.png" "$work/clean.png" \
+  "${sagging[@]}" 0 1 12 ||
+  fail "Shift+F did not remove the sagging cable alone"
