@@ -22,9 +22,8 @@ constexpr QRgb kDetectionTint = qRgba(160, 0, 160, 160); // premultiplied
 // How near the pointer must come to a found wire's line, in screen pixels, to take it: a
 // wire is one or two pixels wide, and a hand a few pixels off it still means it.
 constexpr double kWireReach = 4;
-// The progress dialog's steps; shown only when the search takes longer than half a second.
+// The progress dialog's steps.
 constexpr int kProgressSteps = 1000;
-constexpr int kProgressDelayMs = 500;
 
 } // namespace
 
@@ -143,7 +142,7 @@ std::optional<std::size_t> CToolWireDlg::OnFindWires() {
     // Modal, so that nothing changes the picture while it is searched; the dialog's own
     // events (Cancel) are handled at each step of the progress.
     progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(kProgressDelayMs);
+    progress.setMinimumDuration(progressDelayMs_);
     progress.setAutoReset(false);
     progress.setAutoClose(false);
     progress.setValue(0);

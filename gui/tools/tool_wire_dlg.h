@@ -60,6 +60,8 @@ public:
 
     // Makes the removals repeatable.
     void SeedJitter(std::uint32_t seed) { tool_.SeedJitter(seed); }
+    // How long a search runs before its progress shows (half a second).
+    void SetProgressDelay(int milliseconds) { progressDelayMs_ = milliseconds; }
 
 protected:
     void OnSliderMoved(int position) override;
@@ -85,6 +87,7 @@ private:
     std::uint64_t foundRevision_ = 0;
     // A press removed a found wire: the drag that follows until the release repairs nothing.
     bool pressTookWire_ = false;
+    int progressDelayMs_ = 500;
     QCheckBox* refined_;
     QCheckBox* showDetection_;
     // The pointer's picture point while it is over the picture with the button up.

@@ -231,14 +231,16 @@ TEST_F(FindWiresTest, ShiftFRemovesAllAsOneStepAndAClickElsewhereIsAStroke) {
     EXPECT_FALSE(WirePage().AreFoundWiresShown());
 }
 
-// A search that takes a while shows its progress; Cancel there stops it, and nothing is shown
-// or changed.
+// A search that takes a while shows its progress (here at once, not after half a second, so
+// that the test does not hang on the machine's speed); Cancel there stops it, and nothing is
+// shown or changed.
 TEST_F(FindWiresTest, CancelInTheProgressDialogStopsTheSearch) {
-    CxImage picture = Filled(4000, 3000, kSky);
-    for (int x = 0; x < 4000; ++x) {
-        Put(picture, x, 1000 + x / 8, kWire);
+    CxImage picture = Filled(2000, 1500, kSky);
+    for (int x = 0; x < 2000; ++x) {
+        Put(picture, x, 500 + x / 8, kWire);
     }
     Open(std::move(picture));
+    WirePage().SetProgressDelay(0);
     const CxImage original = Picture();
     bool cancelled = false;
     QTimer canceller;
