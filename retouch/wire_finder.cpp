@@ -47,24 +47,15 @@ constexpr double kEndChord = 20;
 // The centre line's points are kept within this many pixels of the course.
 constexpr double kTolerance = 0.3;
 
-struct Vec {
-    double x = 0, y = 0;
-};
-
-Vec Direction(CoursePoint from, CoursePoint to) {
-    const CoursePoint d = UnitDirection(from, to);
-    return {d.x, d.y};
-}
-
 // The direction of `points` over the chord of kEndChord pixels from its first point (or its
 // last, going backwards).
-Vec EndDirection(const std::vector<CoursePoint>& points, bool last) {
+CoursePoint EndDirection(const std::vector<CoursePoint>& points, bool last) {
     const CoursePoint tip = last ? points.back() : points.front();
     CoursePoint inner = tip;
     for (std::size_t k = 1;
          k < points.size() && std::hypot(inner.x - tip.x, inner.y - tip.y) < kEndChord; ++k)
         inner = last ? points[points.size() - 1 - k] : points[k];
-    return Direction(inner, tip);
+    return UnitDirection(inner, tip);
 }
 
 // Points a pixel apart across the gap between the end of `before` and the start of `after`,
@@ -75,8 +66,8 @@ void Bridge(std::vector<CoursePoint>& before, const std::vector<CoursePoint>& af
     const double gap = std::hypot(b.x - a.x, b.y - a.y);
     if (gap < 2)
         return;
-    const Vec out = EndDirection(before, true);
-    const Vec in = EndDirection(after, false); // points back, away from the gap
+    const CoursePoint out = EndDirection(before, true);
+    const CoursePoint in = EndDirection(after, false); // points back, away from the gap
     const auto steps = static_cast<int>(gap);
     for (int i = 1; i < steps; ++i) {
         const double t = static_cast<double>(i) / steps;
@@ -188,7 +179,7 @@ std::vector<FoundWire> WithoutGapsBetween(std::vector<FoundWire> wires) {
 }
 
 // How far along `d` from `tip` the picture's edge lies, or a large number when `d` is nil.
-double ToEdge(CoursePoint tip, Vec d, int width, int height) {
+double ToEdge(CoursePoint tip, CoursePoint d, int width, int height) {
     double reach = 1e9;
     if (d.x > 1e-6)
         reach = std::min(reach, (width - 1 - tip.x) / d.x);
@@ -205,7 +196,7 @@ double ToEdge(CoursePoint tip, Vec d, int width, int height) {
 // as the wire would: within a few pixels of the straight line, and a little more farther on,
 // where a sagging wire bends away. A course that turns off along another line is not the
 // wire's.
-bool RunsOn(const std::vector<CoursePoint>& course, CoursePoint tip, Vec d) {
+bool RunsOn(const std::vector<CoursePoint>& course, CoursePoint tip, CoursePoint d) {
     return std::all_of(course.begin(), course.end(), [&](CoursePoint p) {
         const double along = (p.x - tip.x) * d.x + (p.y - tip.y) * d.y;
         const double across = std::abs((p.x - tip.x) * d.y - (p.y - tip.y) * d.x);
@@ -231,7 +222,7 @@ void TraceToEdges(const CxImage& picture, std::vector<FoundWire>& wires, double 
             for (std::size_t k = 1;
                  k < points.size() && std::hypot(inner.x - tip.x, inner.y - tip.y) < kEndChord; ++k)
                 inner = last ? points[points.size() - 1 - k] : points[k];
-            const Vec d = Direction(inner, tip);
+            const CoursePoint d = UnitDirection(inner, tip);
             const double reach = ToEdge(tip, d, width, height);
             if (reach <= kEdgeReach || reach > longest)
                 continue;
@@ -272,7 +263,7 @@ std::vector<FoundWire> RunningOut(std::vector<FoundWire> wires, int width, int h
                 continue;
             out = true;
             // On along the line to the edge, which the measure across could not reach.
-            const Vec d = Direction(inner, tip);
+            const CoursePoint d = UnitDirection(inner, tip);
             for (int step = 0; step < 4 * kEdgeReach && beyond(tip) > 0; ++step)
                 tip = {tip.x + 0.25 * d.x, tip.y + 0.25 * d.y};
             tip = {std::clamp(tip.x, 0.0, width - 1.0), std::clamp(tip.y, 0.0, height - 1.0)};

@@ -45,15 +45,6 @@ const double kMostTurn = 75.0 * std::numbers::pi / 180;
 // The centre line's points are kept within this many pixels of the measured centre.
 constexpr double kTolerance = 0.3;
 
-struct Vec {
-    double x = 0, y = 0;
-};
-
-Vec Direction(CoursePoint from, CoursePoint to) {
-    const CoursePoint d = UnitDirection(from, to);
-    return {d.x, d.y};
-}
-
 // The picture's brightness between pixels, bilinear; beyond the edge, the edge's.
 class GrayReader {
 public:
@@ -100,8 +91,8 @@ std::vector<std::vector<CoursePoint>> CutAtBends(const std::vector<CoursePoint>&
     for (std::size_t k = 0; k + 4 * kBendReach < samples.size(); k += kBendReach) {
         for (const std::size_t reach : {kBendReach, 2 * kBendReach}) {
             const std::size_t middle = k + reach;
-            const Vec a = Direction(samples[k], samples[middle]);
-            const Vec b = Direction(samples[middle], samples[middle + reach]);
+            const CoursePoint a = UnitDirection(samples[k], samples[middle]);
+            const CoursePoint b = UnitDirection(samples[middle], samples[middle + reach]);
             if (a.x * b.x + a.y * b.y < kMostBend && middle > start) {
                 pieces.back().assign(samples.begin() + start, samples.begin() + middle + 1);
                 pieces.emplace_back();
@@ -129,7 +120,7 @@ double Median(std::vector<double> values) {
     return *middle;
 }
 
-Across MeasureAcross(const GrayReader& gray, CoursePoint p, Vec normal, bool light) {
+Across MeasureAcross(const GrayReader& gray, CoursePoint p, CoursePoint normal, bool light) {
     // Darkness: how far below the ground (above it, for a light line) each value lies.
     const double sign = light ? -1.0 : 1.0;
     constexpr int kReach = static_cast<int>((kCentreReach + kSideFar) / kStepAcross);
@@ -192,7 +183,7 @@ bool Steady(const std::vector<CoursePoint>& centres) {
     double turned = 0, least = 0, most = 0;
     double previous = 0;
     for (std::size_t k = 0; k + kChord < course.size(); k += kChord) {
-        const Vec d = Direction(course[k], course[k + kChord]);
+        const CoursePoint d = UnitDirection(course[k], course[k + kChord]);
         const double angle = std::atan2(d.y, d.x);
         if (k > 0)
             turned += std::remainder(angle - previous, 2 * std::numbers::pi);
@@ -214,7 +205,7 @@ std::optional<FoundWire> MeasureWire(const GrayReader& gray,
     for (std::size_t k = 0; k < samples.size(); ++k) {
         const CoursePoint& behind = samples[k < 2 ? 0 : k - 2];
         const CoursePoint& ahead = samples[std::min(k + 2, samples.size() - 1)];
-        const Vec t = Direction(behind, ahead);
+        const CoursePoint t = UnitDirection(behind, ahead);
         across[k] = MeasureAcross(gray, samples[k], {-t.y, t.x}, light);
     }
     // Where the chain ran on past the wire's ends it shows no line.
