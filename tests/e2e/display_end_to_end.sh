@@ -21,7 +21,6 @@ profiles=/usr/share/color/icc # Debian's icc-profiles-free
 
 # Mendora, on a screen of its own, showing $1 at actual size.
 show() {
-  rm -f "$work/display" # the screen before's number
   start_mendora "$1"
   pointer_away
   xdotool key KP_Divide

@@ -24,25 +24,44 @@ fail() {
   exit 1
 }
 
-# Polls COMMAND... for up to 30 s.
+# Polls COMMAND... for up to 30 s (E2E_POLLS times 0.2 s).
 wait_for() {
-  for _ in {1..150}; do "$@" >/dev/null 2>&1 && return 0; sleep 0.2; done
+  local poll
+  for ((poll = 0; poll < ${E2E_POLLS:-150}; ++poll)); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.2
+  done
   return 1
+}
+
+# A virtual screen and its window manager. Rarely, under load, the window manager never comes
+# up on a new screen: that screen is dropped for another one.
+start_screen() {
+  # A window mapped before the window manager runs is neither maximised nor given the focus.
+  wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+  for attempt in 1 2 3; do
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    local xvfb=$!
+    pids+=("$xvfb")
+    wait_for test -s "$work/display" || fail "Xvfb did not start"
+    export DISPLAY=:$(cat "$work/display")
+    matchbox-window-manager -use_cursor no >"$work/wm.log" 2>&1 &
+    local wm=$!
+    pids+=("$wm")
+    E2E_POLLS=50 wait_for wm_running && return 0
+    echo "end-to-end: no window manager on $DISPLAY after 10 s (attempt $attempt):" >&2
+    cat "$work/wm.log" "$work/xvfb.log" >&2
+    kill "$wm" "$xvfb" 2>/dev/null || true
+  done
+  fail "the window manager did not start"
 }
 
 # Starts the virtual screen and its window manager, then Mendora on $work/$1, and gives its
 # window the keyboard.
 start_mendora() {
   local picture=$1
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  pids+=($!)
-  wait_for test -s "$work/display" || fail "Xvfb did not start"
-  export DISPLAY=:$(cat "$work/display")
-  matchbox-window-manager -use_cursor no >"$work/wm.log" 2>&1 &
-  pids+=($!)
-  # A window mapped before the window manager runs is neither maximised nor given the focus.
-  wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-  wait_for wm_running || fail "the window manager did not start"
+  start_screen
 
   # A script may make the screen ready first (on_screen_ready), as a desktop session would.
   if declare -F on_screen_ready >/dev/null; then on_screen_ready; fi
