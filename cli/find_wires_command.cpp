@@ -51,17 +51,19 @@ std::optional<std::string> ParseFind(Arguments arguments, std::size_t fileCount,
     return std::nullopt;
 }
 
-// The wires, or the message that says why there are none to give; exits with 1 when the
-// search could not be made.
-std::optional<WireFinding> Find(const CxImage& picture) {
-    WireFinding finding = FindWires(picture);
+// Reads the request's input picture and finds its wires; false, after saying why, when the
+// picture cannot be read or searched. A picture too small to hold a wire has none.
+bool ReadAndFind(const FindRequest& request, CxImage& picture, WireFinding& finding) {
+    if (!ReadInputPicture(request.files[0], picture))
+        return false;
+    finding = FindWires(picture);
     if (finding.outcome == FindOutcome::TooLarge) {
         std::fprintf(stderr, "The picture is too large to search for wires.\n");
-        return std::nullopt;
+        return false;
     }
     if (finding.outcome == FindOutcome::TooSmall)
         std::fprintf(stderr, "The picture is too small to hold a wire.\n");
-    return finding;
+    return true;
 }
 
 void PrintWires(const std::vector<FoundWire>& wires) {
@@ -85,12 +87,10 @@ int RunFindWires(Arguments arguments) {
     if (const auto error = ParseFind(arguments, 1, false, request))
         return UsageError(*error);
     CxImage picture;
-    if (!ReadInputPicture(request.files[0], picture))
+    WireFinding finding;
+    if (!ReadAndFind(request, picture, finding))
         return 1;
-    const auto finding = Find(picture);
-    if (!finding)
-        return 1;
-    PrintWires(finding->wires);
+    PrintWires(finding.wires);
     return 0;
 }
 
@@ -100,10 +100,8 @@ int RunRemoveWires(Arguments arguments) {
     if (const auto error = ParseFind(arguments, 2, true, request))
         return UsageError(*error);
     CxImage picture;
-    if (!ReadInputPicture(request.files[0], picture))
-        return 1;
-    const auto finding = Find(picture);
-    if (!finding)
+    WireFinding finding;
+    if (!ReadAndFind(request, picture, finding))
         return 1;
     RetouchDocument document;
     document.OpenPicture(std::move(picture));
@@ -111,6 +109,6 @@ int RunRemoveWires(Arguments arguments) {
     tool.SetRefined(request.refined);
     if (request.seed)
         tool.SeedJitter(*request.seed);
-    RemoveFoundWires(tool, finding->wires);
+    RemoveFoundWires(tool, finding.wires);
     return WritePicture(document.Picture(), request.files[1]);
 }

@@ -12,6 +12,7 @@
 #include "bench/retouch/telea.h"
 #include "document/retouch_document.h"
 #include "retouch/wire_finder.h"
+#include "tools/found_wires.h"
 #include "tools/wire_tool.h"
 
 #include <cstdio>
@@ -81,13 +82,7 @@ CxImage RemoveAll(const CxImage& wired, const std::vector<FoundWire>& wires) {
     WireTool tool(document);
     tool.SetRefined(true);
     tool.SeedJitter(7);
-    std::vector<std::vector<CoursePoint>> courses;
-    std::vector<double> widths;
-    for (const FoundWire& w : wires) {
-        courses.push_back(DenseCourse(w.points));
-        widths.push_back(w.width);
-    }
-    tool.OnToolRemoveAlong(courses, widths);
+    RemoveFoundWires(tool, wires);
     return document.Picture();
 }
 

@@ -1,14 +1,12 @@
 #include "view/display_reduction.h"
 
 #include "core/image.h"
-#include "view/display_colours.h"
+#include "tests/view/adobe_rgb_colours.h"
 #include "view/picture_pyramid.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -151,10 +149,7 @@ TEST(DisplayReduction, PiecesMatchTheWhole) {
 // After a change to a square of the picture, updating the pyramid there gives every level
 // exactly as building it anew, at the picture's edges too, in the screen's colours as well.
 TEST(PicturePyramid, UpdateOfAChangedSquareEqualsARebuild) {
-    // Debian's icc-profiles-free.
-    std::ifstream file("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc", std::ios::binary);
-    const auto adobe = DisplayColours::Make(
-        {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()}, {});
+    const auto adobe = AdobeRgbColours();
     ASSERT_NE(adobe, nullptr);
     const Rect squares[] = {{40, 30, 91, 81}, {0, 0, 3, 3}, {180, 140, 203, 151}, {77, 5, 78, 6}};
     const DisplayColours* const palettes[] = {nullptr, adobe.get()};
@@ -182,9 +177,7 @@ TEST(PicturePyramid, UpdateOfAChangedSquareEqualsARebuild) {
 
 // In the screen's colours the first level is its plain means converted.
 TEST(PicturePyramid, TheFirstLevelInTheScreensColoursIsThePlainOneConverted) {
-    std::ifstream file("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc", std::ios::binary);
-    const auto adobe = DisplayColours::Make(
-        {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()}, {});
+    const auto adobe = AdobeRgbColours();
     ASSERT_NE(adobe, nullptr);
     const CxImage picture = Picture(61, 40, 5);
     PicturePyramid plain, converted;

@@ -1,22 +1,12 @@
 #include "view/screen_copy.h"
 
-#include "view/display_colours.h"
+#include "tests/view/adobe_rgb_colours.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <iterator>
 
 namespace {
 
 constexpr int kTile = ScreenCopy::kTile;
-
-std::unique_ptr<DisplayColours> AdobeRgbColours() {
-    // Debian's icc-profiles-free.
-    std::ifstream file("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc", std::ios::binary);
-    return DisplayColours::Make(
-        {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()}, {});
-}
 
 CxImage Gradient(int width, int height) {
     CxImage picture;
