@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Finds the wires of a photograph and removes them, as a person would on a virtual screen:
 # opens a photograph with two cables across its sky, a straight one and a sagging one, presses
-# F with the Wire tool (the found wires show over the picture), clicks on the straight one
+# F with the Wire tool (the found wires show over the picture; Esc hides them, F again shows
+# them), points at the straight one (it lights up along its course) and clicks on it
 # (removed in the refined mode the Wire page was left in), saves and checks that only it is
 # gone, then presses Shift+F for the other, saves again and checks that both are gone, that
 # nothing further from them changed and that no line of a found wire is left on the screen.
@@ -35,9 +36,23 @@ found_shown() { differs_at wires.png "$xs" "$ys" && differs_at wires.png "$xg" "
 xdotool key w
 xdotool key f
 wait_for found_shown || fail "after F no found wire shows over the cables"
+# Esc hides them, leaving the picture alone on the screen; F shows them again.
+xdotool key Escape
+wait_for shows wires.png || fail "Esc does not hide the found wires"
+xdotool key f
+wait_for found_shown || fail "after Esc and F no found wire shows again"
 
+# The pointer over the straight cable lights it up along its course, far from the pointer too.
+read -r xh yh < <("$pictures" point-on "${straight[@]}" 0.8)
+part=40x20+$((left + xh - 20))+$((top + yh - 10))
+screen
+convert "$work/screen.png" -crop "$part" +repage "$work/unlit.png"
 xdotool mousemove $((left + xs)) $((top + ys + 1))
-sleep 0.2
+lit() {
+  screen && convert "$work/screen.png" -crop "$part" +repage "$work/lit.png" &&
+    [[ $(compare -metric AE "$work/unlit.png" "$work/lit.png" null: 2>&1) != 0 ]]
+}
+wait_for lit || fail "the pointer over a found wire does not light it up"
 xdotool click 1
 pointer_away
 save_as one.png
