@@ -77,15 +77,18 @@ private:
     // wire's darkness back into the fill, and beyond the picture's edge the wire seems to bend.
     // None when all four are out.
     std::optional<Texel> Outside(float x, float y) const {
-        const auto [corner, fx, fy] = ClampedCorner(x, y, planes_.side);
+        const Between across = ClampedBetween(x, planes_.side);
+        const Between up = ClampedBetween(y, planes_.side);
         Texel sum{0, 0, 0, 0};
         float total = 0.0f;
         for (int k = 0; k < 4; ++k) {
-            const float w = ((k & 1) ? fx : 1 - fx) * ((k >> 1) ? fy : 1 - fy);
-            const std::size_t cell = corner + (k & 1) + (k >> 1) * planes_.side;
-            if (w <= 0.0f || Unread(cell))
+            const float w = ((k & 1) ? across.fraction : 1 - across.fraction) *
+                            ((k >> 1) ? up.fraction : 1 - up.fraction);
+            const int cellX = across.index + (k & 1);
+            const int cellY = up.index + (k >> 1);
+            if (w <= 0.0f || Unread(cellX, cellY))
                 continue;
-            sum = sum + w * planes_.At(cell);
+            sum = sum + w * planes_.At(static_cast<std::size_t>(cellY) * planes_.side + cellX);
             total += w;
         }
         if (total < 1e-3f)
@@ -95,9 +98,7 @@ private:
 
     // The pixels between the two sides and those outside the picture: the sides are not read
     // there.
-    bool Unread(std::size_t cell) const {
-        const int x = static_cast<int>(cell % planes_.side);
-        const int y = static_cast<int>(cell / planes_.side);
+    bool Unread(int x, int y) const {
         const float px = x - frame_.cx;
         const float py = y - frame_.cy;
         const float t =

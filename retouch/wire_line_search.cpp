@@ -55,31 +55,42 @@ struct Valleys {
     }
 };
 
-// One probe direction over one row: the best of min(g[x + k step], g[x - k step]) - g[x]
-// over k, kept apart from the other directions so that the loop is vectorized (twice as wide
-// where the processor has AVX2).
-__attribute__((target_clones("avx2", "default"))) void
-ProbeRow(const float* __restrict g, int first, int last, int step, float* __restrict out) {
-    for (int x = first; x <= last; ++x)
-        out[x] = 0.0f;
-    for (int k = 1; k <= kValleyReach; ++k) {
-        const int offset = k * step;
-        for (int x = first; x <= last; ++x)
-            out[x] = std::max(out[x], std::min(g[x + offset], g[x - offset]) - g[x]);
+// One probe direction over the cells from `first` to `last`: the best of
+// min(g[x + k step], g[x - k step]) - g[x] over k, kept apart from the other directions so
+// that the loop is vectorized (twice as wide where the processor has AVX2). The rows run on
+// into each other; the caller drops the cells between them.
+__attribute__((target_clones("avx2", "default"))) void ProbeCells(const float* __restrict g,
+                                                                  std::size_t first,
+                                                                  std::size_t last, int step,
+                                                                  float* __restrict out) {
+    // Each cell's best kept in a register over the reaches, not stored and read back.
+    static_assert(kValleyReach == 4);
+    const float* __restrict after1 = g + step;
+    const float* __restrict before1 = g - step;
+    const float* __restrict after2 = g + 2 * step;
+    const float* __restrict before2 = g - 2 * step;
+    const float* __restrict after3 = g + 3 * step;
+    const float* __restrict before3 = g - 3 * step;
+    const float* __restrict after4 = g + 4 * step;
+    const float* __restrict before4 = g - 4 * step;
+    for (std::size_t x = first; x <= last; ++x) {
+        float best = std::max(0.0f, std::min(after1[x], before1[x]) - g[x]);
+        best = std::max(best, std::min(after2[x], before2[x]) - g[x]);
+        best = std::max(best, std::min(after3[x], before3[x]) - g[x]);
+        out[x] = std::max(best, std::min(after4[x], before4[x]) - g[x]);
     }
 }
 
-// A row's four probes combined: the best of them, and their weighings as a doubled angle.
-// The restrict qualifiers promise that the rows written overlap nothing else, which lets the
-// loop be vectorized.
-void CombineProbes(const std::array<std::vector<float>, 4>& probes, int first, int last,
-                   float* __restrict strength, float* __restrict straight,
-                   float* __restrict diagonal) {
-    for (int x = first; x <= last; ++x) {
-        strength[x] =
-            std::max(std::max(probes[0][x], probes[1][x]), std::max(probes[2][x], probes[3][x]));
-        straight[x] = probes[0][x] - probes[1][x];
-        diagonal[x] = probes[2][x] - probes[3][x];
+// The four probes combined: the best of them, and their weighings as a doubled angle.
+__attribute__((target_clones("avx2", "default"))) void
+CombineProbes(const float* __restrict across, const float* __restrict up,
+              const float* __restrict rising, const float* __restrict falling, std::size_t first,
+              std::size_t last, float* __restrict strength, float* __restrict straight,
+              float* __restrict diagonal) {
+    for (std::size_t x = first; x <= last; ++x) {
+        strength[x] = std::max(std::max(across[x], up[x]), std::max(rising[x], falling[x]));
+        straight[x] = across[x] - up[x];
+        diagonal[x] = rising[x] - falling[x];
     }
 }
 
@@ -90,19 +101,31 @@ void FindValleys(const WirePlanes& planes, Valleys& valleys) {
     valleys.strength.assign(cells, 0.0f);
     valleys.straight.assign(cells, 0.0f);
     valleys.diagonal.assign(cells, 0.0f);
-    const std::array<int, 4> steps = {1, side, side + 1, side - 1};
-    std::array<std::vector<float>, 4> probes;
-    for (auto& probe : probes)
-        probe.resize(side);
     const int left = std::max(kValleyReach, planes.inside.left);
     const int right = std::min(side - 1 - kValleyReach, planes.inside.right);
+    const int bottom = std::max(kValleyReach, planes.inside.bottom);
     const int top = std::min(side - 1 - kValleyReach, planes.inside.top);
-    for (int y = std::max(kValleyReach, planes.inside.bottom); y <= top; ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * side;
-        for (int d = 0; d < 4; ++d)
-            ProbeRow(planes.values.data() + row, left, right, steps[d], probes[d].data());
-        CombineProbes(probes, left, right, valleys.strength.data() + row,
-                      valleys.straight.data() + row, valleys.diagonal.data() + row);
+    if (left > right || bottom > top)
+        return;
+    // Kept from call to call, as the valleys are.
+    thread_local std::array<std::vector<float>, 4> keptProbes;
+    std::array<std::vector<float>, 4>& probes = keptProbes;
+    const std::array<int, 4> steps = {1, side, side + 1, side - 1};
+    const std::size_t first = static_cast<std::size_t>(bottom) * side + left;
+    const std::size_t last = static_cast<std::size_t>(top) * side + right;
+    for (int d = 0; d < 4; ++d) {
+        probes[d].resize(cells);
+        ProbeCells(planes.values.data(), first, last, steps[d], probes[d].data());
+    }
+    CombineProbes(probes[0].data(), probes[1].data(), probes[2].data(), probes[3].data(), first,
+                  last, valleys.strength.data(), valleys.straight.data(), valleys.diagonal.data());
+    // The cells between one row's last and the next row's first are beside the picture or too
+    // near the patch's edge.
+    for (int y = bottom; y < top; ++y) {
+        const std::size_t from = static_cast<std::size_t>(y) * side + right + 1;
+        const std::size_t to = static_cast<std::size_t>(y + 1) * side + left;
+        for (std::vector<float>* plane : {&valleys.strength, &valleys.straight, &valleys.diagonal})
+            std::fill(plane->begin() + from, plane->begin() + to, 0.0f);
     }
 }
 
@@ -137,20 +160,54 @@ int AngleDistance(int i, int j) {
     return std::min(d, kAngles - d);
 }
 
+// The lines' normals at the angle indices from -kAngles to 2 kAngles - 1, each with its index
+// taken round into 0..kAngles-1: a valley's votes run past either end of half a turn, where
+// the same lines come again.
+struct Normals {
+    std::array<float, 3 * kAngles> x, y;
+    std::array<int, 3 * kAngles> index;
+};
+
+const Normals& TheNormals() {
+    static const Normals normals = [] {
+        Normals n{};
+        for (int j = 0; j < 3 * kAngles; ++j) {
+            const int i = j % kAngles;
+            const double theta = std::numbers::pi * i / kAngles;
+            n.x[j] = static_cast<float>(std::cos(theta));
+            n.y[j] = static_cast<float>(std::sin(theta));
+            n.index[j] = i;
+        }
+        return n;
+    }();
+    return normals;
+}
+
+// The cells whose valleys lie deeper than `threshold`, in order, as x and y. Gathered
+// without a branch per cell: deep and shallow valleys mix too unpredictably for one.
+const std::vector<std::array<int, 2>>& DeepCells(const Valleys& valleys, float threshold) {
+    thread_local std::vector<std::array<int, 2>> kept;
+    std::vector<std::array<int, 2>>& cells = kept;
+    cells.resize(valleys.Cells() + 1); // room for the last cell written and not kept
+    std::size_t count = 0;
+    for (int y = 0; y < valleys.side; ++y) {
+        const float* row = valleys.strength.data() + static_cast<std::size_t>(y) * valleys.side;
+        for (int x = 0; x < valleys.side; ++x) {
+            cells[count] = {x, y};
+            count += row[x] - threshold > 0.0f;
+        }
+    }
+    cells.resize(count);
+    return cells;
+}
+
 // The line along which the strongest valleys lie, by a Hough vote: each valley deeper than
 // `threshold` votes, by how much deeper, for the lines through it near its own direction.
 // Only lines that cross the disc count, those far from the pressed point for less, and with
 // the stroke's direction known only those near it.
 std::optional<WireLine> StrongestLine(const Valleys& valleys, float threshold, int discRadius,
                                       StrokeDirection direction) {
-    static const auto angles = [] {
-        std::array<std::array<float, 2>, kAngles> normals{};
-        for (int i = 0; i < kAngles; ++i) {
-            const double theta = std::numbers::pi * i / kAngles;
-            normals[i] = {static_cast<float>(std::cos(theta)), static_cast<float>(std::sin(theta))};
-        }
-        return normals;
-    }();
+    const Normals& normals = TheNormals();
     const int side = valleys.side;
     int hinted = -1;
     if (direction.dx != 0.0f || direction.dy != 0.0f)
@@ -164,13 +221,13 @@ std::optional<WireLine> StrongestLine(const Valleys& valleys, float threshold, i
     thread_local std::vector<float> keptVotes;
     std::vector<float>& votes = keptVotes;
     votes.assign(static_cast<std::size_t>(kAngles) * bins, 0.0f);
-    for (std::size_t cell = 0; cell < valleys.Cells(); ++cell) {
+    std::array<int, 2 * kAngleSpread + 1> places; // one valley's votes
+    for (const auto [x, y] : DeepCells(valleys, threshold)) {
+        const std::size_t cell = static_cast<std::size_t>(y) * side + x;
         const float weight = valleys.strength[cell] - threshold;
-        if (weight <= 0.0f)
-            continue;
         const int own = AngleIndex(valleys.Across(cell));
-        const float dx = static_cast<float>(static_cast<int>(cell % side) - centre);
-        const float dy = static_cast<float>(static_cast<int>(cell / side) - centre);
+        const float dx = static_cast<float>(x - centre);
+        const float dy = static_cast<float>(y - centre);
         int first = own - kAngleSpread;
         int last = own + kAngleSpread;
         if (hinted >= 0) {
@@ -183,12 +240,15 @@ std::optional<WireLine> StrongestLine(const Valleys& valleys, float threshold, i
             first = std::max(first, near - kStrokeSpread);
             last = std::min(last, near + kStrokeSpread);
         }
-        for (int j = first; j <= last; ++j) {
-            // Past half a turn the same lines come again.
-            const int i = j < 0 ? j + kAngles : (j >= kAngles ? j - kAngles : j);
-            const float rho = dx * angles[i][0] + dy * angles[i][1];
-            votes[static_cast<std::size_t>(i) * bins + static_cast<int>(rho + zero)] += weight;
+        // The places first, in a loop the compiler vectorizes, then the votes.
+        const int count = last - first + 1;
+        const int from = first + kAngles;
+        for (int k = 0; k < count; ++k) {
+            const float rho = dx * normals.x[from + k] + dy * normals.y[from + k];
+            places[k] = normals.index[from + k] * bins + static_cast<int>(rho + zero);
         }
+        for (int k = 0; k < count; ++k)
+            votes[places[k]] += weight;
     }
 
     float best = 0.0f;
@@ -197,6 +257,7 @@ std::optional<WireLine> StrongestLine(const Valleys& valleys, float threshold, i
     const int middle = bins / 2;
     // Lines far from the pressed point count for less.
     std::vector<float> nearness(2 * limit + 1);
+    std::vector<float> scores(2 * limit + 1);
     for (int rho = -limit; rho <= limit; ++rho) {
         const float far = rho / (0.2f * discRadius + 2.0f);
         nearness[rho + limit] = 1.0f / (1.0f + far * far);
@@ -204,17 +265,22 @@ std::optional<WireLine> StrongestLine(const Valleys& valleys, float threshold, i
     for (int i = 0; i < kAngles; ++i) {
         if (hinted >= 0 && AngleDistance(i, hinted) > kStrokeSpread)
             continue;
-        const float* row = votes.data() + static_cast<std::size_t>(i) * bins;
+        // The row's scores in a loop the compiler vectorizes; the first of its best is taken
+        // when that beats the rows before.
+        const float* row = votes.data() + static_cast<std::size_t>(i) * bins + middle;
+        float rowBest = 0.0f;
         for (int rho = -limit; rho <= limit; ++rho) {
-            const int bin = middle + rho;
-            const float sum = row[bin - 1] + row[bin] + row[bin + 1];
-            const float score = sum * nearness[rho + limit];
-            if (score > best) {
-                best = score;
-                const float centroid = (row[bin + 1] - row[bin - 1]) / sum;
-                line = {angles[i][0], angles[i][1], rho + centroid};
-            }
+            scores[rho + limit] = (row[rho - 1] + row[rho] + row[rho + 1]) * nearness[rho + limit];
+            rowBest = std::max(rowBest, scores[rho + limit]);
         }
+        if (rowBest <= best)
+            continue;
+        best = rowBest;
+        const int rho = static_cast<int>(std::find(scores.begin(), scores.end(), rowBest) -
+                                         scores.begin() - limit);
+        const float centroid =
+            (row[rho + 1] - row[rho - 1]) / (row[rho - 1] + row[rho] + row[rho + 1]);
+        line = {normals.x[i], normals.y[i], rho + centroid};
     }
     if (best <= 0.0f)
         return std::nullopt;

@@ -278,7 +278,8 @@ std::optional<WireTrace> FollowLine(const WirePlanes& planes, const WireLine& li
     // leaves too few: a thin wire's centre is pulled by the texture's valleys next to it. (On
     // grain alone such a fit would line up with chance valleys, so it does not decide whether
     // there is a wire.)
-    if (const auto closer = near(wire, 0.75f); closer.size() >= kept.size() / 2) {
+    // When those are the points kept, the fit and the width stay as they are.
+    if (const auto closer = near(wire, 0.75f); closer.size() >= kept.size() / 2 && closer != kept) {
         WireTrace closerWire = wire;
         FitCentre(closer, curved, closerWire);
         if (MeasureWidth(planes, frame, length, threshold, closerWire))
