@@ -28,11 +28,17 @@ constexpr float kLeastDepth = 3.0f;
 // picture, stay 0.
 struct Valleys {
     int side = 0;
+    // The cells probed, each with room for the probes on all sides; the others are no valleys,
+    // and their cells are left as they were.
+    int left = 0, bottom = 0, right = -1, top = -1;
     std::vector<float> strength; // the best probe
     // The probes weighed as a doubled angle: across 0 and 90 degrees, and across 45 and 135.
     std::vector<float> straight, diagonal;
 
-    std::size_t Cells() const { return strength.size(); }
+    std::size_t Probed() const {
+        return static_cast<std::size_t>(std::max(0, right - left + 1)) *
+               std::max(0, top - bottom + 1);
+    }
     // The angle of the direction across the valley, 0..pi: the probe along a line finds no
     // valley, so the four probes weighed as a doubled angle point across it.
     float Across(std::size_t cell) const {
@@ -98,14 +104,14 @@ void FindValleys(const WirePlanes& planes, Valleys& valleys) {
     const int side = planes.side;
     const std::size_t cells = static_cast<std::size_t>(side) * side;
     valleys.side = side;
-    valleys.strength.assign(cells, 0.0f);
-    valleys.straight.assign(cells, 0.0f);
-    valleys.diagonal.assign(cells, 0.0f);
-    const int left = std::max(kValleyReach, planes.inside.left);
-    const int right = std::min(side - 1 - kValleyReach, planes.inside.right);
-    const int bottom = std::max(kValleyReach, planes.inside.bottom);
-    const int top = std::min(side - 1 - kValleyReach, planes.inside.top);
-    if (left > right || bottom > top)
+    valleys.strength.resize(cells);
+    valleys.straight.resize(cells);
+    valleys.diagonal.resize(cells);
+    const int left = valleys.left = std::max(kValleyReach, planes.inside.left);
+    const int right = valleys.right = std::min(side - 1 - kValleyReach, planes.inside.right);
+    const int bottom = valleys.bottom = std::max(kValleyReach, planes.inside.bottom);
+    const int top = valleys.top = std::min(side - 1 - kValleyReach, planes.inside.top);
+    if (valleys.Probed() == 0)
         return;
     // Kept from call to call, as the valleys are.
     thread_local std::array<std::vector<float>, 4> keptProbes;
@@ -119,14 +125,6 @@ void FindValleys(const WirePlanes& planes, Valleys& valleys) {
     }
     CombineProbes(probes[0].data(), probes[1].data(), probes[2].data(), probes[3].data(), first,
                   last, valleys.strength.data(), valleys.straight.data(), valleys.diagonal.data());
-    // The cells between one row's last and the next row's first are beside the picture or too
-    // near the patch's edge.
-    for (int y = bottom; y < top; ++y) {
-        const std::size_t from = static_cast<std::size_t>(y) * side + right + 1;
-        const std::size_t to = static_cast<std::size_t>(y + 1) * side + left;
-        for (std::vector<float>* plane : {&valleys.strength, &valleys.straight, &valleys.diagonal})
-            std::fill(plane->begin() + from, plane->begin() + to, 0.0f);
-    }
 }
 
 // The depth below which the share q of the valleys inside the picture lie, to a gray level.
@@ -136,11 +134,17 @@ float DepthQuantile(const Valleys& valleys, const PatchBox& inside, float q) {
     // one level from waiting on each other.
     std::array<std::array<int, 256>, 4> tallies{};
     std::size_t cells = 0;
-    for (int y = inside.bottom; y <= inside.top; ++y) {
+    for (int y = valleys.bottom; y <= valleys.top; ++y) {
         const float* row = valleys.strength.data() + static_cast<std::size_t>(y) * valleys.side;
-        for (int x = inside.left; x <= inside.right; ++x, ++cells)
+        for (int x = valleys.left; x <= valleys.right; ++x, ++cells)
             ++tallies[cells % 4][static_cast<std::size_t>(std::min(row[x], 255.0f))];
     }
+    // The cells inside the picture too near the patch's edge to be probed are no valleys.
+    const std::size_t unprobed =
+        static_cast<std::size_t>(inside.right - inside.left + 1) * (inside.top - inside.bottom + 1) -
+        cells;
+    tallies[0][0] += static_cast<int>(unprobed);
+    cells += unprobed;
     std::array<int, 256> counts;
     for (int level = 0; level < 256; ++level)
         counts[level] =
@@ -188,11 +192,11 @@ const Normals& TheNormals() {
 const std::vector<std::array<int, 2>>& DeepCells(const Valleys& valleys, float threshold) {
     thread_local std::vector<std::array<int, 2>> kept;
     std::vector<std::array<int, 2>>& cells = kept;
-    cells.resize(valleys.Cells() + 1); // room for the last cell written and not kept
+    cells.resize(valleys.Probed() + 1); // room for the last cell written and not kept
     std::size_t count = 0;
-    for (int y = 0; y < valleys.side; ++y) {
+    for (int y = valleys.bottom; y <= valleys.top; ++y) {
         const float* row = valleys.strength.data() + static_cast<std::size_t>(y) * valleys.side;
-        for (int x = 0; x < valleys.side; ++x) {
+        for (int x = valleys.left; x <= valleys.right; ++x) {
             cells[count] = {x, y};
             count += row[x] - threshold > 0.0f;
         }
