@@ -28,22 +28,42 @@ PatchBox DetailBox(const PatchBox& inside, int side, int discRadius) {
             std::min({inside.top, side - 1 - kDetailReach, centre + reach})};
 }
 
+// The fine detail of `width` pixels from `pixel` on (bytes, red first, four to a pixel; rows
+// `stride` bytes apart), each channel apart. Kept apart, with restrict, so that the loop is
+// vectorized (twice as wide where the processor has AVX2).
+__attribute__((target_clones("avx2", "default"))) void
+RowDetail(const std::uint8_t* __restrict pixel, int width, int stride, float* __restrict red,
+          float* __restrict green, float* __restrict blue) {
+    static_assert(sizeof(Rgba) == 4);
+    const int across = 4 * kDetailReach;
+    const int up = kDetailReach * stride;
+    float* __restrict channels[3] = {red, green, blue};
+    for (int c = 0; c < 3; ++c) {
+        const std::uint8_t* p = pixel + c;
+        for (int x = 0; x < width; ++x) {
+            const int i = 4 * x;
+            channels[c][x] =
+                p[i] - 0.25f * (p[i - across] + p[i + across] + p[i - up] + p[i + up]);
+        }
+    }
+}
+
 // The colour direction along which the patch's fine detail varies most: the principal axis of
 // the details, each weighed by its own strength so that the few strongest (a wire's) outweigh
 // the many faint ones of grain. Across a smooth sky a thin line is nearly all of that detail,
 // so its own colour difference sets the axis, whichever channels it shows in; over texture
 // the axis is the texture's. A unit vector; gray when the patch has no detail.
 std::array<double, 3> DetailAxis(const std::vector<Rgba>& colours, int side, const PatchBox& box) {
-    const int step = kDetailReach;
+    // Each row's details first, then summed in order.
+    std::array<std::array<float, 2 * kDetailSquare + 1>, 3> detail;
+    const int width = box.right - box.left + 1;
     float c[3][3] = {};
     for (int y = box.bottom; y <= box.top; ++y) {
-        const Rgba* row = colours.data() + static_cast<std::size_t>(y) * side;
-        for (int x = box.left; x <= box.right; ++x) {
-            const Rgba* p = row + x;
-            const Rgba l = p[-step], r = p[step], d = p[-step * side], u = p[step * side];
-            const float dr = p->red - 0.25f * (l.red + r.red + d.red + u.red);
-            const float dg = p->green - 0.25f * (l.green + r.green + d.green + u.green);
-            const float db = p->blue - 0.25f * (l.blue + r.blue + d.blue + u.blue);
+        const Rgba* row = colours.data() + static_cast<std::size_t>(y) * side + box.left;
+        RowDetail(reinterpret_cast<const std::uint8_t*>(row), width, 4 * side, detail[0].data(),
+                  detail[1].data(), detail[2].data());
+        for (int x = 0; x < width; ++x) {
+            const float dr = detail[0][x], dg = detail[1][x], db = detail[2][x];
             const float w = dr * dr + dg * dg + db * db;
             c[0][0] += w * dr * dr;
             c[0][1] += w * dr * dg;
