@@ -49,8 +49,11 @@ private:
     // One side of the wire, `offset` across its centre, read every kSideStep along it and
     // weighed 1-2-1 with its neighbours there.
     std::vector<Texel> Sides(const WireTrace& wire, float offset) const {
+        const std::size_t count = static_cast<std::size_t>(-2 * first_ / kSideStep) + 1;
         std::vector<std::optional<Texel>> read;
         std::vector<std::array<float, 2>> points;
+        read.reserve(count);
+        points.reserve(count);
         for (float s = first_; s <= -first_ + 1e-3f; s += kSideStep) {
             const float t = wire.CentreAt(s) + offset;
             points.push_back({frame_.X(s, t), frame_.Y(s, t)});
@@ -103,7 +106,7 @@ private:
         const float py = y - frame_.cy;
         const float t =
             px * frame_.nx + py * frame_.ny - wire_.CentreAt(px * frame_.ux + py * frame_.uy);
-        return (t > before_ && t < after_) || !planes_.Inside(x, y);
+        return !planes_.Inside(x, y) || (t > before_ && t < after_);
     }
 
     const WirePlanes& planes_;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <vector>
 
 namespace {
@@ -189,10 +190,11 @@ const Normals& TheNormals() {
 
 // The cells whose valleys lie deeper than `threshold`, in order, as x and y. Gathered
 // without a branch per cell: deep and shallow valleys mix too unpredictably for one.
-const std::vector<std::array<int, 2>>& DeepCells(const Valleys& valleys, float threshold) {
+std::span<const std::array<int, 2>> DeepCells(const Valleys& valleys, float threshold) {
     thread_local std::vector<std::array<int, 2>> kept;
     std::vector<std::array<int, 2>>& cells = kept;
-    cells.resize(valleys.Probed() + 1); // room for the last cell written and not kept
+    // Room for the last cell written and not kept; never shrunk, which would clear it again.
+    cells.resize(std::max(cells.size(), valleys.Probed() + 1));
     std::size_t count = 0;
     for (int y = valleys.bottom; y <= valleys.top; ++y) {
         const float* row = valleys.strength.data() + static_cast<std::size_t>(y) * valleys.side;
@@ -201,8 +203,7 @@ const std::vector<std::array<int, 2>>& DeepCells(const Valleys& valleys, float t
             count += row[x] - threshold > 0.0f;
         }
     }
-    cells.resize(count);
-    return cells;
+    return {cells.data(), count};
 }
 
 // The line along which the strongest valleys lie, by a Hough vote: each valley deeper than
