@@ -17,6 +17,11 @@ constexpr float kSideStep = 0.5f;
 // noisy night sky costs more than a faint wire did; a band a little smoother than its
 // surroundings does not show.
 constexpr float kGrainShare = 0.5f;
+// The fill lightens a pixel of a dark wire by at most this many times the wire's mean depth
+// there, plus twice the grain: more is a bright thing beside the wire (a star, a lit edge) that
+// the sides read as background. It darkens such a pixel by no more than the grain: the wire
+// only ever darkened it. (The other way round for a lighter wire.)
+constexpr float kMostLightening = 2.0f;
 
 // The background at a pixel of the wire: read just beyond the fill's reach on both sides,
 // along the wire's normal through the pixel and a little along the wire too (which steadies
@@ -148,6 +153,21 @@ void ForEachWirePixel(const WirePlanes& planes, const WireTrace& wire, const Bac
     }
 }
 
+// The change the fill makes to a pixel `t` across the wire's centre, kept within what the wire
+// can have done to it (kMostLightening); as it is for a wire whose depth was not measured.
+Texel Limited(const WireTrace& wire, float t, Texel change) {
+    if (!wire.depth)
+        return change;
+    const float lightening = wire.lighter ? -change.value : change.value;
+    const float most = kMostLightening * std::max(0.0f, wire.DepthAt(t)) + 2.0f * wire.noise + 2.0f;
+    const float least = -(wire.noise + 1.0f);
+    if (lightening > most)
+        return (most / lightening) * change;
+    if (lightening < least)
+        return (least / lightening) * change;
+    return change;
+}
+
 // Random grain of unit spread, near enough to normal: the sum of four uniform draws, which
 // costs a fraction of a normal distribution's logarithm and square root.
 float Grain(WireJitterRandom& random) {
@@ -215,8 +235,10 @@ bool RemoveWireRefined(CxImage& patch, int discRadius, WireJitterRandom& random,
             const float w = background.Weight(t);
             const float missing = std::sqrt(std::max(0.0f, 1.0f - w * w - (1 - w) * (1 - w)));
             const float d = kGrainShare * missing * wire->noise * Grain(random);
-            const Rgba colour{ToChannel(fill.red + d), ToChannel(fill.green + d),
-                              ToChannel(fill.blue + d), 255};
+            const Texel was = planes.At(static_cast<std::size_t>(y) * planes.side + x);
+            const Texel filled = was + Limited(*wire, t, fill + Texel{d, d, d, 0.0f} - was);
+            const Rgba colour{ToChannel(filled.red), ToChannel(filled.green),
+                              ToChannel(filled.blue), 255};
             if (palette) {
                 patch.SetPixel(x, y, colour); // the nearest palette entry
             } else {

@@ -141,9 +141,9 @@ float DepthQuantile(const Valleys& valleys, const PatchBox& inside, float q) {
             ++tallies[cells % 4][static_cast<std::size_t>(std::min(row[x], 255.0f))];
     }
     // The cells inside the picture too near the patch's edge to be probed are no valleys.
-    const std::size_t unprobed =
-        static_cast<std::size_t>(inside.right - inside.left + 1) * (inside.top - inside.bottom + 1) -
-        cells;
+    const std::size_t unprobed = static_cast<std::size_t>(inside.right - inside.left + 1) *
+                                     (inside.top - inside.bottom + 1) -
+                                 cells;
     tallies[0][0] += static_cast<int>(unprobed);
     cells += unprobed;
     std::array<int, 256> counts;

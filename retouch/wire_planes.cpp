@@ -42,8 +42,7 @@ RowDetail(const std::uint8_t* __restrict pixel, int width, int stride, float* __
         const std::uint8_t* p = pixel + c;
         for (int x = 0; x < width; ++x) {
             const int i = 4 * x;
-            channels[c][x] =
-                p[i] - 0.25f * (p[i - across] + p[i + across] + p[i - up] + p[i + up]);
+            channels[c][x] = p[i] - 0.25f * (p[i - across] + p[i + across] + p[i - up] + p[i + up]);
         }
     }
 }

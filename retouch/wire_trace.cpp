@@ -66,9 +66,10 @@ void FitCentre(const std::vector<std::array<float, 2>>& points, bool curved, Wir
 // The wire's mean cross profile in quarter pixels from its fitted centre, from -kAcross to
 // kAcross. Each pixel along the run falls in the bin of its own distance, so that sampling
 // between pixels does not blur the profile (which widened thin wires by up to a pixel).
-constexpr int kBinsPerPixel = 4;
+constexpr int kBinsPerPixel = kDepthBinsPerPixel;
 constexpr int kBins = kBinsPerPixel * kAcross;
 using CrossProfile = std::array<float, 2 * kBins + 1>;
+static_assert(kAcross == kDepthReach);
 
 std::optional<CrossProfile> BinnedProfile(const WirePlanes& planes, const WireFrame& frame,
                                           int length, const WireTrace& wire) {
@@ -198,6 +199,10 @@ bool MeasureWidth(const WirePlanes& planes, const WireFrame& frame, int length, 
     };
     wire.left = halfDepth(-1);
     wire.right = halfDepth(1);
+    DepthProfile depth;
+    for (int h = -kBins; h <= kBins; ++h)
+        depth[h + kBins] = dip(h);
+    wire.depth = depth;
     return true;
 }
 
@@ -354,4 +359,14 @@ WireTrace WireAlong(const WirePlanes& planes, const WireLine& line, int discRadi
     wire.right = right;
     wire.noise = MeasureGrain(planes, WireFrame(line, planes.side), RunAlong(discRadius), wire);
     return wire;
+}
+
+float WireTrace::DepthAt(float t) const {
+    if (!depth)
+        return 0.0f;
+    const float place = t * kDepthBinsPerPixel + kDepthBinsPerPixel * kDepthReach;
+    if (place < 0.0f || place > 2 * kDepthBinsPerPixel * kDepthReach)
+        return 0.0f;
+    const auto [i, f] = ClampedBetween(place, static_cast<int>(depth->size()));
+    return Mix((*depth)[i], (*depth)[i + 1], f);
 }

@@ -162,6 +162,26 @@ TEST(RefinedWireRemoval, LeavesPatchesWithoutAWireAlone) {
     }
 }
 
+// A faint wire across a grainy night sky, passing just below a small bright star: the side
+// read beside the wire takes in the star, and filling from it would paint a bright streak
+// where the wire barely showed.
+TEST(RefinedWireRemoval, AFaintWireBesideAStarLeavesNoStreak) {
+    const Shade grainy = Grainy(2.0);
+    const Shade sky = [grainy](int x, int y) {
+        const double star = std::hypot(x - kCentre - 3, y - kCentre - 3) <= 1.5 ? 190 : 0;
+        return grainy(x, y) - 140 + star;
+    };
+    const CxImage clean = Patch(sky, 0.0, 0.0, 1.5, 0, false);
+    const CxImage wired = Patch(sky, 0.0, 0.0, 1.5, 0);
+    CxImage patch(wired);
+    WireJitterRandom random(1);
+    ASSERT_TRUE(RemoveWireRefined(patch, kDiscRadius, random));
+    // The wire is too faint for its removal to gain much over the grain; what matters is that
+    // the star's light stays out of it (filled from the sides as they read, the disc's error
+    // would be over five times the untouched one).
+    EXPECT_LT(DiscError(patch, clean), 1.25 * DiscError(wired, clean));
+}
+
 TEST(RefinedWireRemoval, FollowsTheStrokeAcrossADarkerMast) {
     // A horizontal wire crossed by a darker, wider vertical mast off the centre.
     const Shade sky = [](int x, int) { return std::abs(x - kCentre - 5) <= 1 ? 20.0 : 170.0; };
