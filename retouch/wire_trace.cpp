@@ -18,6 +18,9 @@ constexpr float kShowing = 0.5f;
 // then a lighter line is looked for first, as a dark one is elsewhere.
 constexpr float kShowingLighter = 0.9f;
 constexpr float kLightDetail = 0.5f;
+// A dark line that stands out of the grain less than this may be a seam of dark texture (grass,
+// foliage) beside a lighter wire: the lighter line is traced too, and the clearer one taken.
+constexpr float kClearContrast = 20.0f;
 // The wire is followed and measured where it lies deeper than this share of the texture's
 // depth.
 constexpr float kFollowedShare = 0.3f;
@@ -339,9 +342,13 @@ std::optional<WireTrace> TraceWire(const WirePlanes& planes, int discRadius,
             return wire;
         return TraceDarkWire(planes, discRadius, direction, kShowing);
     }
-    if (auto wire = TraceDarkWire(planes, discRadius, direction, kShowing))
-        return wire;
-    return TraceLighterWire(planes, discRadius, direction);
+    auto dark = TraceDarkWire(planes, discRadius, direction, kShowing);
+    if (!dark)
+        return TraceLighterWire(planes, discRadius, direction);
+    if (dark->Contrast() >= kClearContrast)
+        return dark;
+    auto lighter = TraceTurnedWire(planes, discRadius, direction, kShowingLighter);
+    return lighter && lighter->Contrast() > dark->Contrast() ? lighter : dark;
 }
 
 std::optional<WireTrace> TraceLighterWire(const WirePlanes& planes, int discRadius,
@@ -369,4 +376,13 @@ float WireTrace::DepthAt(float t) const {
         return 0.0f;
     const auto [i, f] = ClampedBetween(place, static_cast<int>(depth->size()));
     return Mix((*depth)[i], (*depth)[i + 1], f);
+}
+
+float WireTrace::Contrast() const {
+    if (!depth)
+        return 0.0f;
+    const auto middle = depth->begin() + kDepthBinsPerPixel * kDepthReach;
+    const float deepest =
+        *std::max_element(middle - kDepthBinsPerPixel, middle + kDepthBinsPerPixel + 1);
+    return deepest / std::max(noise, 1.0f);
 }

@@ -33,6 +33,8 @@ struct WireTrace {
     float CentreAt(float s) const { return shift + s * (tilt + s * sag); }
     // The depth `t` across the centre, between the profile's quarter pixels; 0 beyond it.
     float DepthAt(float t) const;
+    // How far the wire stands out of the background's grain: its depth over the grain.
+    float Contrast() const;
 };
 
 // The wire crossing the disc of `discRadius` around the patch's centre, read from the whole

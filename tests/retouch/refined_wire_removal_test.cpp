@@ -182,6 +182,26 @@ TEST(RefinedWireRemoval, AFaintWireBesideAStarLeavesNoStreak) {
     EXPECT_LT(DiscError(patch, clean), 1.25 * DiscError(wired, clean));
 }
 
+// A sunlit cable over dark foliage: the foliage's dark seams show as dark lines too, one of
+// them through the pressed point, yet the cable stands out far more.
+TEST(RefinedWireRemoval, TakesALightCableOverDarkSeamsAtAPress) {
+    const Shade grainy = Grainy(2.0);
+    const Shade foliage = [grainy](int x, int y) {
+        double level = grainy(x, y) - 100;
+        for (const double offset : {-9.0, 0.0, 7.0, 15.0}) {
+            const double distance = std::abs(y - kCentre + (x - kCentre) - offset) / std::sqrt(2.0);
+            level -= 22 * std::clamp(1.0 - distance, 0.0, 1.0);
+        }
+        return level;
+    };
+    const CxImage clean = Patch(foliage, 0.2, 0.0, 3.0, 160, false);
+    const CxImage wired = Patch(foliage, 0.2, 0.0, 3.0, 160);
+    CxImage patch(wired);
+    WireJitterRandom random(1);
+    ASSERT_TRUE(RemoveWireRefined(patch, kDiscRadius, random));
+    EXPECT_LT(DiscError(patch, clean), 0.2 * DiscError(wired, clean));
+}
+
 TEST(RefinedWireRemoval, FollowsTheStrokeAcrossADarkerMast) {
     // A horizontal wire crossed by a darker, wider vertical mast off the centre.
     const Shade sky = [](int x, int) { return std::abs(x - kCentre - 5) <= 1 ? 20.0 : 170.0; };
