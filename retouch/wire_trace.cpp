@@ -21,6 +21,9 @@ constexpr float kLightDetail = 0.5f;
 // A dark line that stands out of the grain less than this may be a seam of dark texture (grass,
 // foliage) beside a lighter wire: the lighter line is traced too, and the clearer one taken.
 constexpr float kClearContrast = 20.0f;
+// So may a dark line that passes this far from the pointer, which the user holds on the wire:
+// the dark ground beside a sunlit cable, between it and an edge.
+constexpr float kOffCentre = 2.0f;
 // The wire is followed and measured where it lies deeper than this share of the texture's
 // depth.
 constexpr float kFollowedShare = 0.3f;
@@ -345,10 +348,17 @@ std::optional<WireTrace> TraceWire(const WirePlanes& planes, int discRadius,
     auto dark = TraceDarkWire(planes, discRadius, direction, kShowing);
     if (!dark)
         return TraceLighterWire(planes, discRadius, direction);
-    if (dark->Contrast() >= kClearContrast)
+    const bool faint = dark->Contrast() < kClearContrast;
+    if (!faint && dark->FromCentre() <= kOffCentre)
         return dark;
     auto lighter = TraceTurnedWire(planes, discRadius, direction, kShowingLighter);
-    return lighter && lighter->Contrast() > dark->Contrast() ? lighter : dark;
+    if (!lighter)
+        return dark;
+    // A faint dark line gives way to a clearer lighter one; of two clear ones, the one through
+    // the pointer is the wire, the other the ground or the mortar beside it.
+    const bool lighterTaken =
+        faint ? lighter->Contrast() > dark->Contrast() : lighter->FromCentre() < dark->FromCentre();
+    return lighterTaken ? lighter : dark;
 }
 
 std::optional<WireTrace> TraceLighterWire(const WirePlanes& planes, int discRadius,
@@ -385,4 +395,8 @@ float WireTrace::Contrast() const {
     const float deepest =
         *std::max_element(middle - kDepthBinsPerPixel, middle + kDepthBinsPerPixel + 1);
     return deepest / std::max(noise, 1.0f);
+}
+
+float WireTrace::FromCentre() const {
+    return std::abs(line.offset + shift);
 }

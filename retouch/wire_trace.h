@@ -35,6 +35,8 @@ struct WireTrace {
     float DepthAt(float t) const;
     // How far the wire stands out of the background's grain: its depth over the grain.
     float Contrast() const;
+    // How far from the patch's centre the wire's centre passes.
+    float FromCentre() const;
 };
 
 // The wire crossing the disc of `discRadius` around the patch's centre, read from the whole

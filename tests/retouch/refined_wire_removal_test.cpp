@@ -182,11 +182,11 @@ TEST(RefinedWireRemoval, AFaintWireBesideAStarLeavesNoStreak) {
     EXPECT_LT(DiscError(patch, clean), 1.25 * DiscError(wired, clean));
 }
 
-// A sunlit cable over dark foliage: the foliage's dark seams show as dark lines too, one of
-// them through the pressed point, yet the cable stands out far more.
-TEST(RefinedWireRemoval, TakesALightCableOverDarkSeamsAtAPress) {
+// A sunlit cable over dark ground, pressed on: dark lines show beside it, faint seams of
+// foliage across it or a dark strip along it, yet the cable is the wire.
+TEST(RefinedWireRemoval, TakesALightCableOverDarkGroundAtAPress) {
     const Shade grainy = Grainy(2.0);
-    const Shade foliage = [grainy](int x, int y) {
+    auto seams = [grainy](int x, int y) {
         double level = grainy(x, y) - 100;
         for (const double offset : {-9.0, 0.0, 7.0, 15.0}) {
             const double distance = std::abs(y - kCentre + (x - kCentre) - offset) / std::sqrt(2.0);
@@ -194,12 +194,20 @@ TEST(RefinedWireRemoval, TakesALightCableOverDarkSeamsAtAPress) {
         }
         return level;
     };
-    const CxImage clean = Patch(foliage, 0.2, 0.0, 3.0, 160, false);
-    const CxImage wired = Patch(foliage, 0.2, 0.0, 3.0, 160);
-    CxImage patch(wired);
-    WireJitterRandom random(1);
-    ASSERT_TRUE(RemoveWireRefined(patch, kDiscRadius, random));
-    EXPECT_LT(DiscError(patch, clean), 0.2 * DiscError(wired, clean));
+    auto strip = [grainy](int x, int y) {
+        const double distance = std::abs(y - kCentre - 0.2 * (x - kCentre) + 5.0) / 1.02;
+        return grainy(x, y) - 70 - 60 * std::clamp(1.5 - distance, 0.0, 1.0);
+    };
+    for (const auto& [name, ground] : {std::pair<const char*, Shade>{"seams", seams},
+                                       std::pair<const char*, Shade>{"strip", strip}}) {
+        SCOPED_TRACE(name);
+        const CxImage clean = Patch(ground, 0.2, 0.0, 3.0, 160, false);
+        const CxImage wired = Patch(ground, 0.2, 0.0, 3.0, 160);
+        CxImage patch(wired);
+        WireJitterRandom random(1);
+        ASSERT_TRUE(RemoveWireRefined(patch, kDiscRadius, random));
+        EXPECT_LT(DiscError(patch, clean), 0.2 * DiscError(wired, clean));
+    }
 }
 
 TEST(RefinedWireRemoval, FollowsTheStrokeAcrossADarkerMast) {
