@@ -30,6 +30,8 @@ constexpr float kCourseNear = 1.0f;
 std::optional<Texel> CoreColour(const WirePlanes& planes, const WireTrace& wire, int discRadius) {
     const WireFrame frame(wire.line, planes.side);
     std::array<std::vector<float>, 4> channels;
+    for (std::vector<float>& channel : channels)
+        channel.reserve(2 * discRadius + 1);
     for (int s = -discRadius; s <= discRadius; ++s) {
         const float x = frame.X(s, wire.CentreAt(s));
         const float y = frame.Y(s, wire.CentreAt(s));
