@@ -17,10 +17,11 @@ constexpr float kSideStep = 0.5f;
 // noisy night sky costs more than a faint wire did; a band a little smoother than its
 // surroundings does not show.
 constexpr float kGrainShare = 0.5f;
-// The fill lightens a pixel of a dark wire by at most this many times the wire's mean depth
-// there, plus twice the grain: more is a bright thing beside the wire (a star, a lit edge) that
-// the sides read as background. It darkens such a pixel by no more than the grain: the wire
-// only ever darkened it. (The other way round for a lighter wire.)
+// Across a faint wire the fill lightens a pixel of a dark wire by at most this many times the
+// wire's mean depth there, plus twice the grain: more is a bright thing beside the wire (a star,
+// a lit edge) that the sides read as background. It darkens such a pixel by no more than the
+// grain: the wire only ever darkened it. (The other way round for a lighter wire.) Across a
+// clear wire the background may change along it more than that, and the fill is taken as it is.
 constexpr float kMostLightening = 2.0f;
 
 // The background at a pixel of the wire: read just beyond the fill's reach on both sides,
@@ -153,10 +154,11 @@ void ForEachWirePixel(const WirePlanes& planes, const WireTrace& wire, const Bac
     }
 }
 
-// The change the fill makes to a pixel `t` across the wire's centre, kept within what the wire
-// can have done to it (kMostLightening); as it is for a wire whose depth was not measured.
+// The change the fill makes to a pixel `t` across the wire's centre, kept within what a faint
+// wire can have done to it (kMostLightening); as it is for a clear wire, or one whose depth was
+// not measured.
 Texel Limited(const WireTrace& wire, float t, Texel change) {
-    if (!wire.depth)
+    if (!wire.depth || !wire.Faint())
         return change;
     const float lightening = wire.lighter ? -change.value : change.value;
     const float most = kMostLightening * std::max(0.0f, wire.DepthAt(t)) + 2.0f * wire.noise + 2.0f;

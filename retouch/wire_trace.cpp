@@ -18,11 +18,11 @@ constexpr float kShowing = 0.5f;
 // then a lighter line is looked for first, as a dark one is elsewhere.
 constexpr float kShowingLighter = 0.9f;
 constexpr float kLightDetail = 0.5f;
-// A dark line that stands out of the grain less than this may be a seam of dark texture (grass,
+// A wire is faint below this contrast. A faint dark line may be a seam of dark texture (grass,
 // foliage) beside a lighter wire: the lighter line is traced too, and the clearer one taken.
-constexpr float kClearContrast = 20.0f;
-// So may a dark line that passes this far from the pointer, which the user holds on the wire:
-// the dark ground beside a sunlit cable, between it and an edge.
+constexpr float kFaintContrast = 20.0f;
+// So is the lighter line for a dark one that passes this far from the pointer, which the user
+// holds on the wire: the dark ground beside a sunlit cable, between it and an edge.
 constexpr float kOffCentre = 2.0f;
 // The wire is followed and measured where it lies deeper than this share of the texture's
 // depth.
@@ -348,7 +348,7 @@ std::optional<WireTrace> TraceWire(const WirePlanes& planes, int discRadius,
     auto dark = TraceDarkWire(planes, discRadius, direction, kShowing);
     if (!dark)
         return TraceLighterWire(planes, discRadius, direction);
-    const bool faint = dark->Contrast() < kClearContrast;
+    const bool faint = dark->Faint();
     if (!faint && dark->FromCentre() <= kOffCentre)
         return dark;
     auto lighter = TraceTurnedWire(planes, discRadius, direction, kShowingLighter);
@@ -395,6 +395,10 @@ float WireTrace::Contrast() const {
     const float deepest =
         *std::max_element(middle - kDepthBinsPerPixel, middle + kDepthBinsPerPixel + 1);
     return deepest / std::max(noise, 1.0f);
+}
+
+bool WireTrace::Faint() const {
+    return Contrast() < kFaintContrast;
 }
 
 float WireTrace::FromCentre() const {

@@ -35,6 +35,9 @@ struct WireTrace {
     float DepthAt(float t) const;
     // How far the wire stands out of the background's grain: its depth over the grain.
     float Contrast() const;
+    // Whether it stands out only a little: a seam of dark texture can pass for such a wire, and
+    // filling it costs about as much as it takes away.
+    bool Faint() const;
     // How far from the patch's centre the wire's centre passes.
     float FromCentre() const;
 };
