@@ -23,6 +23,8 @@ constexpr double kEndReach = 20;
 // Pieces shorter than this many pixels are mostly texture; a wire's pieces between crossings
 // are longer.
 constexpr double kShortestPiece = 12;
+// Progress is reported, and a stop heeded, every this many rows of cells.
+constexpr int kRowsPerReport = 16;
 
 struct Vec {
     double x = 0, y = 0;
@@ -81,9 +83,14 @@ public:
     explicit Follower(const LineResponse& response)
         : response_(response), taken_(response.strength.size(), 0) {}
 
-    std::vector<RidgeChain> Chains(double shortest) {
+    // None when the progress callback says stop.
+    std::optional<std::vector<RidgeChain>> Chains(double shortest, const FindProgress& progress,
+                                                  double from, double to) {
         std::vector<RidgeChain> chains;
-        for (int v = 0; v < response_.height; ++v)
+        for (int v = 0; v < response_.height; ++v) {
+            if (v % kRowsPerReport == 0 && progress &&
+                !progress(from + (to - from) * v / response_.height))
+                return std::nullopt;
             for (int u = 0; u < response_.width; ++u) {
                 const std::size_t i = response_.Index(u, v);
                 if (taken_[i] || !(response_.flags[i] & LineResponse::kRidge) ||
@@ -93,6 +100,7 @@ public:
                 if (PolylineLength(chain.points) >= shortest)
                     chains.push_back(std::move(chain));
             }
+        }
         return chains;
     }
 
@@ -298,9 +306,15 @@ std::vector<std::vector<ChainPart>> JoinOrder(const std::vector<RidgeChain>& cha
     return runs;
 }
 
-std::vector<RidgeChain> ChainRidges(const LineResponse& response, double longestGap) {
+std::optional<std::vector<RidgeChain>> ChainRidges(const LineResponse& response, double longestGap,
+                                                   const FindProgress& progress, double from,
+                                                   double to) {
     Follower follower(response);
-    std::vector<RidgeChain> pieces = follower.Chains(kShortestPiece);
+    std::optional<std::vector<RidgeChain>> found =
+        follower.Chains(kShortestPiece, progress, from, to);
+    if (!found)
+        return std::nullopt;
+    std::vector<RidgeChain>& pieces = *found;
     std::vector<RidgeChain> joined;
     for (const auto& run : JoinOrder(pieces, longestGap)) {
         RidgeChain chain;

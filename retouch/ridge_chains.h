@@ -4,6 +4,7 @@
 #include "retouch/line_response.h"
 #include "retouch/wire_course.h"
 
+#include <optional>
 #include <vector>
 
 // The ridges of a LineResponse joined into chains, for finding wires: each chain follows one
@@ -18,8 +19,11 @@ struct RidgeChain {
 };
 
 // The chains, joined across gaps of up to `longestGap` pixels; pieces of a few pixels, which
-// texture leaves everywhere, are dropped before joining.
-std::vector<RidgeChain> ChainRidges(const LineResponse& response, double longestGap);
+// texture leaves everywhere, are dropped before joining. Reports progress from `from` to `to`
+// while it follows the ridges; none when the progress callback says stop.
+std::optional<std::vector<RidgeChain>> ChainRidges(const LineResponse& response, double longestGap,
+                                                   const FindProgress& progress, double from,
+                                                   double to);
 
 // Which chains join into one, in order along it, and which of them run backwards.
 struct ChainPart {

@@ -46,6 +46,11 @@ constexpr double kStrayShare = 0.08;
 constexpr double kEndChord = 20;
 // The centre line's points are kept within this many pixels of the course.
 constexpr double kTolerance = 0.3;
+// The share of the work done when each stage begins: the line measure, following its ridges,
+// measuring the chains across, tracing the wires' ends on to the edge.
+constexpr double kChaining = 0.7;
+constexpr double kMeasuring = 0.8;
+constexpr double kTracing = 0.95;
 
 // The direction of `points` over the chord of kEndChord pixels from its first point (or its
 // last, going backwards).
@@ -208,13 +213,18 @@ bool RunsOn(const std::vector<CoursePoint>& course, CoursePoint tip, CoursePoint
 // measured across (over ground nearly of its own shade, through grass): the wire's course
 // (TraceWireCourse) from the end to where the edge lies along the end's direction, when a
 // thin line joins them and the edge is at most `longest` away.
-void TraceToEdges(const CxImage& picture, std::vector<FoundWire>& wires, double longest) {
+// Reports progress from kTracing to 1 before each wire; false when the callback says stop.
+bool TraceToEdges(const CxImage& picture, std::vector<FoundWire>& wires, double longest,
+                  const FindProgress& progress) {
     const int width = picture.Width(), height = picture.Height();
     auto pixel = [&](double x, double y) {
         return Point{std::clamp(static_cast<int>(std::lround(x)), 0, width - 1),
                      std::clamp(static_cast<int>(std::lround(y)), 0, height - 1)};
     };
-    for (FoundWire& wire : wires) {
+    for (std::size_t w = 0; w < wires.size(); ++w) {
+        if (progress && !progress(kTracing + (1 - kTracing) * w / wires.size()))
+            return false;
+        FoundWire& wire = wires[w];
         std::vector<CoursePoint> points = DenseCourse(wire.points);
         for (const bool last : {false, true}) {
             const CoursePoint tip = last ? points.back() : points.front();
@@ -237,6 +247,7 @@ void TraceToEdges(const CxImage& picture, std::vector<FoundWire>& wires, double 
         }
         wire.points = Simplified(points, kTolerance);
     }
+    return true;
 }
 
 // The finds that look like wires strung across the scene: those that run out of the picture
@@ -291,11 +302,16 @@ WireFinding FindWires(const CxImage& picture, const FindProgress& progress) {
         std::vector<RidgeChain> chains;
         {
             LineResponse response;
-            if (!MeasureLineResponse(picture, response, progress, 0.0, 0.75)) {
+            if (!MeasureLineResponse(picture, response, progress, 0.0, kChaining)) {
                 finding.outcome = FindOutcome::Cancelled;
                 return finding;
             }
-            chains = ChainRidges(response, kLongestGap);
+            auto followed = ChainRidges(response, kLongestGap, progress, kChaining, kMeasuring);
+            if (!followed) {
+                finding.outcome = FindOutcome::Cancelled;
+                return finding;
+            }
+            chains = std::move(*followed);
         }
         const double shortest =
             std::max(kShortestWire, std::min(picture.Width(), picture.Height()) / kShortestShare);
@@ -303,7 +319,8 @@ WireFinding FindWires(const CxImage& picture, const FindProgress& progress) {
         std::vector<FoundWire> wires;
         for (std::size_t c = 0; c < chains.size(); ++c) {
             if (c % 64 == 0 && progress &&
-                !progress(0.8 + 0.2 * static_cast<double>(c) / chains.size())) {
+                !progress(kMeasuring +
+                          (kTracing - kMeasuring) * static_cast<double>(c) / chains.size())) {
                 finding.outcome = FindOutcome::Cancelled;
                 return finding;
             }
@@ -319,7 +336,10 @@ WireFinding FindWires(const CxImage& picture, const FindProgress& progress) {
                       [&](const FoundWire& w) { return PolylineLength(w.points) < shortest; });
         wires = RunningOut(WithoutGapsBetween(WithoutRepeats(std::move(wires))), picture.Width(),
                            picture.Height());
-        TraceToEdges(picture, wires, longestHiddenStretch);
+        if (!TraceToEdges(picture, wires, longestHiddenStretch, progress)) {
+            finding.outcome = FindOutcome::Cancelled;
+            return finding;
+        }
         finding.wires = std::move(wires);
     } catch (const std::bad_alloc&) {
         finding = {FindOutcome::TooLarge, {}};

@@ -44,6 +44,7 @@ struct WireFinding {
 };
 
 // The wires of `picture`, longest first. `progress`, when given, is called from the calling
-// thread with the fraction done, rising to 1; when it returns false the search stops soon
-// and the outcome is Cancelled, with no wires.
+// thread with the fraction done, rising to 1, in every stage (measuring the lines up to 0.7,
+// following them to 0.8, measuring them across to 0.95, tracing their ends on to the edge);
+// when it returns false the search stops at once and the outcome is Cancelled, with no wires.
 WireFinding FindWires(const CxImage& picture, const FindProgress& progress = {});

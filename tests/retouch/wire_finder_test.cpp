@@ -298,4 +298,32 @@ TEST(FindWires, ReportsRisingProgressAndStopsWhenTold) {
     EXPECT_EQ(calls, 2);
 }
 
+TEST(FindWires, StopsInEveryStageWhenTold) {
+    const CxImage picture =
+        Scene(Sky, {{Segment({-5, 90}, {245, 60})}, {Across([](double x) { return 40 + x / 8; })}});
+    // Told to stop at the first report from `stop` on, a little into the stage, as the stage
+    // before ends on its start; the last report comes before the stage ends.
+    struct Stage {
+        const char* name;
+        double stop, end;
+    };
+    for (const Stage stage : {Stage{"measuring lines", 0.0, 0.7},
+                              {"following them", 0.71, 0.8},
+                              {"measuring them across", 0.8, 0.95},
+                              {"tracing ends", 0.95, 1.0}}) {
+        std::vector<double> reported;
+        bool told = false;
+        const WireFinding finding = FindWires(picture, [&](double f) {
+            EXPECT_FALSE(told) << stage.name << ": called again after being told to stop";
+            reported.push_back(f);
+            told = f >= stage.stop;
+            return !told;
+        });
+        EXPECT_EQ(finding.outcome, FindOutcome::Cancelled) << stage.name;
+        EXPECT_TRUE(finding.wires.empty()) << stage.name;
+        ASSERT_FALSE(reported.empty());
+        EXPECT_LT(reported.back(), stage.end) << stage.name;
+    }
+}
+
 } // namespace
