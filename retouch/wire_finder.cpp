@@ -3,6 +3,7 @@
 #include "retouch/course_polyline.h"
 #include "retouch/ridge_chains.h"
 #include "retouch/wire_measure.h"
+#include "retouch/wire_rulings.h"
 
 #include <algorithm>
 #include <array>
@@ -334,8 +335,8 @@ WireFinding FindWires(const CxImage& picture, const FindProgress& progress) {
         wires = Joined(std::move(wires), longestHiddenStretch);
         std::erase_if(wires,
                       [&](const FoundWire& w) { return PolylineLength(w.points) < shortest; });
-        wires = RunningOut(WithoutGapsBetween(WithoutRepeats(std::move(wires))), picture.Width(),
-                           picture.Height());
+        wires = WithoutRulings(RunningOut(WithoutGapsBetween(WithoutRepeats(std::move(wires))),
+                                          picture.Width(), picture.Height()));
         if (!TraceToEdges(picture, wires, longestHiddenStretch, progress)) {
             finding.outcome = FindOutcome::Cancelled;
             return finding;

@@ -13,8 +13,9 @@
 // cross or one runs beside an edge, and running out of the picture at one end at least or
 // crossing half of it. What is not taken: a step between two shades (the edge of a building,
 // the horizon), lines that are short (text, hair, fur), that wobble, bend sharply or narrow
-// along their length (wood grain, branches), and shorter lines that begin and end inside the
-// picture (parts of things). The lines are found on the picture at half size
+// along their length (wood grain, branches), shorter lines that begin and end inside the
+// picture (parts of things), and rulings of evenly spaced parallel lines (WithoutRulings:
+// brickwork, writing paper). The lines are found on the picture at half size
 // (LineResponse), followed from cell to cell along their direction, joined across short gaps
 // and crossings where they run on in line, and then measured across on the picture itself:
 // the centre, the width and whether both sides differ from it. Runs on every core; costs about

@@ -161,6 +161,11 @@ std::vector<WireCase> WireCases() {
         {"beside a building's edge",
          Building,
          {{Segment({-5, 54}, {245, 54}), wide(2)}, {Segment({144, -5}, {144, 185}), wide(2)}}},
+        {"three side by side, evenly spaced",
+         Sky,
+         {{Segment({-5, 40}, {245, 60}), wide(2)},
+          {Segment({-5, 70}, {245, 90}), wide(2)},
+          {Segment({-5, 100}, {245, 120}), wide(2)}}},
     };
 }
 
@@ -217,6 +222,20 @@ std::vector<Stroke> Lettering() {
     return strokes;
 }
 
+// Brickwork seen end on: long light joints side by side, evenly spaced and spreading a little
+// apart downwards, short ones between them.
+std::vector<Stroke> Brickwork() {
+    std::vector<Stroke> joints;
+    for (int k = 0; k < 9; ++k) {
+        const double top = 14 + 26 * k;
+        joints.push_back(
+            {Segment({top, -5}, {top + (k - 4) * 2.5, 185}), [](double) { return 3.0; }, 190});
+        for (double y = 10 + 17 * (k % 3); y < kHeight; y += 50)
+            joints.push_back({Segment({top, y}, {top + 26, y}), [](double) { return 3.0; }, 190});
+    }
+    return joints;
+}
+
 struct NotWireCase {
     const char* name;
     Background background;
@@ -247,6 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"a forked, narrowing branch", Sky, Branch()},
         {"lettering", Sky, Lettering()},
         {"a mast standing inside the picture", Sky, {{Segment({120, 50}, {123, 130})}}},
+        {"brickwork", [](int, int) { return 90; }, Brickwork()},
     }),
     [](const auto& info) {
         std::string name = info.param.name;
