@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <numbers>
 #include <optional>
@@ -48,10 +49,16 @@ constexpr double kEndChord = 20;
 // The centre line's points are kept within this many pixels of the course.
 constexpr double kTolerance = 0.3;
 // The share of the work done when each stage begins: the line measure, following its ridges,
-// measuring the chains across, tracing the wires' ends on to the edge.
+// measuring the chains across, tracing the wires' ends on to the edge (first the short
+// stretches left to it, then the rest).
 constexpr double kChaining = 0.7;
 constexpr double kMeasuring = 0.8;
 constexpr double kTracing = 0.95;
+constexpr double kTracingOn = 0.975;
+// A find whose end is traced on to the edge runs out of the picture when what is traced is at
+// most this share of its length: the line it measured is most of it, not the tracer's
+// course along a tower's leg or a lattice.
+constexpr double kShortTraceShare = 0.2;
 
 // The direction of `points` over the chord of kEndChord pixels from its first point (or its
 // last, going backwards).
@@ -213,20 +220,22 @@ bool RunsOn(const std::vector<CoursePoint>& course, CoursePoint tip, CoursePoint
 // The wires' ends traced on to the picture's edge, where the line went on too faint to be
 // measured across (over ground nearly of its own shade, through grass): the wire's course
 // (TraceWireCourse) from the end to where the edge lies along the end's direction, when a
-// thin line joins them and the edge is at most `longest` away.
-// Reports progress from kTracing to 1 before each wire; false when the callback says stop.
+// thin line joins them and the edge is at most `longest` away, and at most `share` of the
+// wire's length. Reports progress from `from` to `to` before each wire; false when the
+// callback says stop.
 bool TraceToEdges(const CxImage& picture, std::vector<FoundWire>& wires, double longest,
-                  const FindProgress& progress) {
+                  double share, const FindProgress& progress, double from, double to) {
     const int width = picture.Width(), height = picture.Height();
     auto pixel = [&](double x, double y) {
         return Point{std::clamp(static_cast<int>(std::lround(x)), 0, width - 1),
                      std::clamp(static_cast<int>(std::lround(y)), 0, height - 1)};
     };
     for (std::size_t w = 0; w < wires.size(); ++w) {
-        if (progress && !progress(kTracing + (1 - kTracing) * w / wires.size()))
+        if (progress && !progress(from + (to - from) * w / wires.size()))
             return false;
         FoundWire& wire = wires[w];
         std::vector<CoursePoint> points = DenseCourse(wire.points);
+        const double farthest = std::min(longest, share * PolylineLength(wire.points));
         for (const bool last : {false, true}) {
             const CoursePoint tip = last ? points.back() : points.front();
             CoursePoint inner = tip;
@@ -235,7 +244,7 @@ bool TraceToEdges(const CxImage& picture, std::vector<FoundWire>& wires, double 
                 inner = last ? points[points.size() - 1 - k] : points[k];
             const CoursePoint d = UnitDirection(inner, tip);
             const double reach = ToEdge(tip, d, width, height);
-            if (reach <= kEdgeReach || reach > longest)
+            if (reach <= kEdgeReach || reach > farthest)
                 continue;
             const WireCourse course = TraceWireCourse(
                 picture, pixel(tip.x, tip.y), pixel(tip.x + reach * d.x, tip.y + reach * d.y));
@@ -335,9 +344,15 @@ WireFinding FindWires(const CxImage& picture, const FindProgress& progress) {
         wires = Joined(std::move(wires), longestHiddenStretch);
         std::erase_if(wires,
                       [&](const FoundWire& w) { return PolylineLength(w.points) < shortest; });
-        wires = WithoutRulings(RunningOut(WithoutGapsBetween(WithoutRepeats(std::move(wires))),
-                                          picture.Width(), picture.Height()));
-        if (!TraceToEdges(picture, wires, longestHiddenStretch, progress)) {
+        wires = WithoutGapsBetween(WithoutRepeats(std::move(wires)));
+        if (!TraceToEdges(picture, wires, longestHiddenStretch, kShortTraceShare, progress,
+                          kTracing, kTracingOn)) {
+            finding.outcome = FindOutcome::Cancelled;
+            return finding;
+        }
+        wires = WithoutRulings(RunningOut(std::move(wires), picture.Width(), picture.Height()));
+        if (!TraceToEdges(picture, wires, longestHiddenStretch,
+                          std::numeric_limits<double>::infinity(), progress, kTracingOn, 1.0)) {
             finding.outcome = FindOutcome::Cancelled;
             return finding;
         }

@@ -161,6 +161,11 @@ std::vector<WireCase> WireCases() {
         {"beside a building's edge",
          Building,
          {{Segment({-5, 54}, {245, 54}), wide(2)}, {Segment({144, -5}, {144, 185}), wide(2)}}},
+        {"passing behind a post near the edge, ending at a pole",
+         [](int x, int y) {
+             return (x >= 8 && x < 12 && y > 40 && y < 80) || (x >= 100 && x < 106) ? 40 : 150;
+         },
+         {{Segment({-5, 60}, {100, 64}), wide(2), 60}}},
         {"three side by side, evenly spaced",
          Sky,
          {{Segment({-5, 40}, {245, 60}), wide(2)},
