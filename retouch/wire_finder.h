@@ -18,9 +18,9 @@
 // brickwork, writing paper). The lines are found on the picture at half size
 // (LineResponse), followed from cell to cell along their direction, joined across short gaps
 // and crossings where they run on in line, and then measured across on the picture itself:
-// the centre, the width and whether both sides differ from it. Runs on every core; costs about
-// 4 bytes per pixel at most besides the picture (the half-size measure and the marks of the
-// cells the chains took).
+// the centre, the width and whether both sides differ from it, in brightness or in the
+// strongest colour. Runs on every core; costs about 4.5 bytes per pixel at most besides the
+// picture (the half-size measure and its planes).
 
 struct FoundWire {
     // The centre line from one end to the other, top-down picture pixels, a pixel's centre at

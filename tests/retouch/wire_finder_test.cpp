@@ -280,6 +280,32 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST(FindWires, FindsAGrayWireAsBrightAsTheBlueDuskSkyBehindIt) {
+    // The sky's brightness, (306 * 40 + 601 * 60 + 117 * 140) / 1024, is the wire's.
+    constexpr Rgba kSky{40, 60, 140, 255}, kWire{63, 63, 63, 255};
+    const std::vector<CoursePoint> truth = Across([](double x) { return 50 + 0.3 * x; });
+    const CxImage cover =
+        Scene([](int, int) { return 100; }, {{truth, [](double) { return 2.0; }, 0}});
+    CxImage dusk;
+    ASSERT_TRUE(dusk.Create(kWidth, kHeight, 24));
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const double sky = std::clamp(At(cover, x, y).red / 100.0, 0.0, 1.0);
+            auto mix = [sky](int wire, int ground) {
+                return static_cast<std::uint8_t>(std::lround(wire + sky * (ground - wire)));
+            };
+            Put(dusk, x, y,
+                {mix(kWire.red, kSky.red), mix(kWire.green, kSky.green), mix(kWire.blue, kSky.blue),
+                 255});
+        }
+    const WireFinding finding = FindWires(dusk);
+    ASSERT_EQ(finding.wires.size(), 1U);
+    const Fit fit = FitOf(finding.wires[0], truth);
+    EXPECT_LE(fit.farthest, 2.0);
+    EXPECT_GE(fit.covered, 0.9);
+    EXPECT_NEAR(finding.wires[0].width, 2.0, 1.0);
+}
+
 TEST(FindWires, GivesAClearOutcomeForPicturesTooSmallToHoldAWire) {
     for (const auto& [width, height] : {std::pair{1, 1}, {300, 1}, {1, 300}, {15, 200}}) {
         CxImage picture = Filled(width, height, Level(200));
