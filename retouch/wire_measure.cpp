@@ -35,6 +35,11 @@ constexpr double kLeastLineShare = 0.7;
 // (a branch narrows).
 constexpr double kMostTaper = 0.35;
 constexpr double kLeastTaper = 1.0;
+// How far the widths along a line may spread (EvenWidth), where the ground beside it is
+// smooth: its two sides differ by at most kSmoothGround of the line's contrast.
+constexpr double kMostWidthSpread = 0.6;
+constexpr double kLeastWidthSpread = 1.0;
+constexpr double kSmoothGround = 0.3;
 // How far the measured centres may stray from their course smoothed over kWobbleReach
 // samples either side, root mean square, in pixels; how far the course may turn in all,
 // measured between chords of kChord samples.
@@ -114,6 +119,7 @@ struct Across {
     double width = 0;
     bool line = false;
     double contrast = 0; // of the weaker side
+    double uneven = 0;   // how far the two sides differ
 };
 
 double Median(std::vector<double> values) {
@@ -168,6 +174,7 @@ Across ProfileAcross(const Profile& value, CoursePoint p, CoursePoint normal) {
     across.centre = {p.x + centre * normal.x, p.y + centre * normal.y};
     across.width = reach(-1) + reach(1);
     across.contrast = weaker;
+    across.uneven = stronger - weaker;
     across.line =
         weaker >= kLeastContrast && weaker >= kLeastBalance * stronger && across.width <= kWidest;
     return across;
@@ -215,6 +222,31 @@ bool Steady(const std::vector<CoursePoint>& centres) {
     return most - least <= kMostTurn;
 }
 
+// Whether the widths measured along a line keep close to their median: between the tenth and
+// the ninetieth of them in order lies at most kMostWidthSpread of it, or kLeastWidthSpread
+// pixels. A lattice's leg thickens wherever a brace joins it; a wire keeps its width.
+bool EvenWidth(std::vector<double> widths) {
+    std::sort(widths.begin(), widths.end());
+    auto share = [&](double f) {
+        return widths[static_cast<std::size_t>(f * (widths.size() - 1))];
+    };
+    const double spread = share(0.9) - share(0.1);
+    return spread <= std::max(kLeastWidthSpread, kMostWidthSpread * share(0.5));
+}
+
+// Whether the ground beside the samples that show a line is smooth: its two sides differ by at
+// most kSmoothGround of the line's contrast, as a sky's do, and unlike grass or gravel, which
+// also make a wire's width measure unevenly.
+bool SmoothGround(const std::vector<Across>& across) {
+    std::vector<double> uneven, contrast;
+    for (const Across& a : across)
+        if (a.line) {
+            uneven.push_back(a.uneven);
+            contrast.push_back(a.contrast);
+        }
+    return Median(uneven) <= kSmoothGround * Median(contrast);
+}
+
 // The wire along one stretch of a chain, when it shows a line all along: long enough, over
 // most of its samples, of nearly the same width from end to end.
 std::optional<FoundWire> MeasureWire(const PlaneReader& planes,
@@ -247,7 +279,8 @@ std::optional<FoundWire> MeasureWire(const PlaneReader& planes,
     const std::size_t third = widths.size() / 3;
     const double head = Median({widths.begin(), widths.begin() + third});
     const double tail = Median({widths.end() - third, widths.end()});
-    if (std::abs(head - tail) > std::max(kLeastTaper, kMostTaper * std::max(head, tail)))
+    if (std::abs(head - tail) > std::max(kLeastTaper, kMostTaper * std::max(head, tail)) ||
+        (SmoothGround(across) && !EvenWidth(widths)))
         return std::nullopt;
     // The measured centres where the line shows, the chain's between them.
     std::vector<CoursePoint> centres;

@@ -241,6 +241,22 @@ std::vector<Stroke> Brickwork() {
     return joints;
 }
 
+// A lattice mast seen from below: two legs up the whole picture, braced from one to the other
+// in a zigzag, a plate thickening the leg at each joint.
+std::vector<Stroke> LatticeMast() {
+    auto leg = [](double x0, double y) { return CoursePoint{x0 + y / 18, y}; };
+    auto wide = [](double w) { return [w](double) { return w; }; };
+    std::vector<Stroke> bars = {{Segment(leg(60, -5), leg(60, 185))},
+                                {Segment(leg(90, -5), leg(90, 185))}};
+    for (double y = 0; y < kHeight; y += 24) {
+        bars.push_back({Segment(leg(60, y), leg(90, y + 12)), wide(1.5)});
+        bars.push_back({Segment(leg(90, y + 12), leg(60, y + 24)), wide(1.5)});
+        bars.push_back({Segment(leg(60, y - 4), leg(60, y + 4)), wide(4.5)});
+        bars.push_back({Segment(leg(90, y + 8), leg(90, y + 16)), wide(4.5)});
+    }
+    return bars;
+}
+
 struct NotWireCase {
     const char* name;
     Background background;
@@ -272,6 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"lettering", Sky, Lettering()},
         {"a mast standing inside the picture", Sky, {{Segment({120, 50}, {123, 130})}}},
         {"brickwork", [](int, int) { return 90; }, Brickwork()},
+        {"a lattice mast", Sky, LatticeMast()},
     }),
     [](const auto& info) {
         std::string name = info.param.name;
