@@ -16,10 +16,6 @@ constexpr float kFollowStrength = 2.0F;
 constexpr int kStepReach = 3;
 constexpr std::size_t kTrendReach = 6;
 const double kMostTurn = std::cos(30.0 * std::numbers::pi / 180);
-// Chains are joined when their ends face each other within this angle.
-const double kJoinAlign = std::cos(15.0 * std::numbers::pi / 180);
-// The points within this many pixels of a chain's end give its direction there.
-constexpr double kEndReach = 20;
 // Pieces shorter than this many pixels are mostly texture; a wire's pieces between crossings
 // are longer.
 constexpr double kShortestPiece = 12;
@@ -201,14 +197,14 @@ struct End {
     Vec outwards;
 };
 
-End EndOf(const RidgeChain& chain, bool last) {
+End EndOf(const RidgeChain& chain, bool last, double reach) {
     const auto& p = chain.points;
     const CoursePoint tip = last ? p.back() : p.front();
-    // The farthest of the next points within kEndReach pixels of the tip.
+    // The farthest of the next points within `reach` pixels of the tip.
     CoursePoint inner = tip;
     for (std::size_t k = 1; k < p.size(); ++k) {
         const CoursePoint q = last ? p[p.size() - 1 - k] : p[k];
-        if (Norm(q - tip) > kEndReach)
+        if (Norm(q - tip) > reach)
             break;
         inner = q;
     }
@@ -221,19 +217,21 @@ End EndOf(const RidgeChain& chain, bool last) {
 
 // How well end b continues end a across the gap between them: lower is better; none when
 // they do not run on in line.
-std::optional<double> JoinCost(const End& a, const End& b, double longestGap) {
+std::optional<double> JoinCost(const End& a, const End& b, double longestGap,
+                               const JoinTolerance& tolerance) {
     const Vec gap = b.at - a.at;
     const double distance = Norm(gap);
-    if (distance > longestGap || Dot(a.outwards, b.outwards) > -kJoinAlign)
+    const double align = std::cos(tolerance.turn);
+    if (distance > longestGap || Dot(a.outwards, b.outwards) > -align)
         return std::nullopt;
     if (distance > 2) {
         const Vec unit{gap.x / distance, gap.y / distance};
-        if (Dot(unit, a.outwards) < kJoinAlign || Dot(unit, b.outwards) > -kJoinAlign)
+        if (Dot(unit, a.outwards) < align || Dot(unit, b.outwards) > -align)
             return std::nullopt;
     }
     const double offset =
         std::max(std::abs(Cross(a.outwards, gap)), std::abs(Cross(b.outwards, gap)));
-    if (offset > 1.5 + 0.05 * distance)
+    if (offset > tolerance.offset + tolerance.offsetPerPixel * distance)
         return std::nullopt;
     return distance + 4 * offset;
 }
@@ -241,7 +239,7 @@ std::optional<double> JoinCost(const End& a, const End& b, double longestGap) {
 } // namespace
 
 std::vector<std::vector<ChainPart>> JoinOrder(const std::vector<RidgeChain>& chains,
-                                              double longestGap) {
+                                              double longestGap, const JoinTolerance& tolerance) {
     // End 2c is chain c's first point, 2c + 1 its last; ends are found through a grid of
     // buckets a gap wide.
     const std::size_t ends = 2 * chains.size();
@@ -253,7 +251,7 @@ std::vector<std::vector<ChainPart>> JoinOrder(const std::vector<RidgeChain>& cha
         return (j << 32) ^ (i & 0xffffffff);
     };
     for (std::size_t e = 0; e < ends; ++e) {
-        end[e] = EndOf(chains[e / 2], e % 2 == 1);
+        end[e] = EndOf(chains[e / 2], e % 2 == 1, tolerance.endReach);
         buckets[key(end[e].at, 0, 0)].push_back(e);
     }
     struct Candidate {
@@ -269,7 +267,7 @@ std::vector<std::vector<ChainPart>> JoinOrder(const std::vector<RidgeChain>& cha
                     continue;
                 for (const std::size_t b : found->second)
                     if (b / 2 > a / 2 && chains[a / 2].light == chains[b / 2].light)
-                        if (const auto cost = JoinCost(end[a], end[b], longestGap))
+                        if (const auto cost = JoinCost(end[a], end[b], longestGap, tolerance))
                             candidates.push_back({*cost, a, b});
             }
     std::sort(candidates.begin(), candidates.end(),

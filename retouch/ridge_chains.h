@@ -4,6 +4,7 @@
 #include "retouch/line_response.h"
 #include "retouch/wire_course.h"
 
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -30,5 +31,16 @@ struct ChainPart {
     std::size_t chain;
     bool reversed;
 };
+// How closely two ends must run on in line to be joined: the direction at an end is that of
+// the chord over `endReach` pixels; the ends face each other, and the gap, within `turn`
+// (radians); each end lies within `offset` pixels plus `offsetPerPixel` of the gap of the
+// other's line.
+struct JoinTolerance {
+    double endReach = 20;
+    double turn = 15.0 * std::numbers::pi / 180;
+    double offset = 1.5;
+    double offsetPerPixel = 0.05;
+};
 std::vector<std::vector<ChainPart>> JoinOrder(const std::vector<RidgeChain>& chains,
-                                              double longestGap);
+                                              double longestGap,
+                                              const JoinTolerance& tolerance = {});

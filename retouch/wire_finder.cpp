@@ -22,9 +22,13 @@ constexpr int kSmallestSide = 16;
 // More pixels than this is not a picture but a mistake; its search would not end in time.
 constexpr std::int64_t kMostPixels = std::int64_t{1} << 32;
 // Chains are joined across gaps of up to this many pixels; wires found, across this share of
-// the picture's shorter side.
+// the picture's shorter side, and where their ends run on in line closely (the chords over 60
+// pixels within 3 degrees, two pixels apart across the gap and a little more across a longer
+// one), across this larger share: a faint wire may not show against the sky for long.
 constexpr double kLongestGap = 24;
 constexpr double kLongestHiddenShare = 0.35;
+constexpr double kLongestStraightShare = 0.6;
+const JoinTolerance kStraightJoin{60, 3.0 * std::numbers::pi / 180, 2.0, 0.01};
 // A wire is at least this long, and crosses at least this share of the picture's shorter
 // side: texture and the outlines of things leave shorter lines everywhere.
 constexpr double kShortestWire = 40;
@@ -94,12 +98,13 @@ void Bridge(std::vector<CoursePoint>& before, const std::vector<CoursePoint>& af
 // The finds joined where one runs on from another: across a crossing, which the chains could
 // not pass where the line measure there turned to the crossing line's, and across a stretch
 // where the wire does not show (against ground of its own shade).
-std::vector<FoundWire> Joined(std::vector<FoundWire> wires, double longestGap) {
+std::vector<FoundWire> Joined(std::vector<FoundWire> wires, double longestGap,
+                              const JoinTolerance& tolerance = {}) {
     std::vector<RidgeChain> chains;
     for (const FoundWire& w : wires)
         chains.push_back({DenseCourse(w.points), w.polarity == LinePolarity::Light});
     std::vector<FoundWire> joined;
-    for (const auto& run : JoinOrder(chains, longestGap)) {
+    for (const auto& run : JoinOrder(chains, longestGap, tolerance)) {
         std::vector<CoursePoint> points;
         double weighted = 0;
         for (const ChainPart& part : run) {
@@ -342,6 +347,9 @@ WireFinding FindWires(const CxImage& picture, const FindProgress& progress) {
         const double longestHiddenStretch = std::max(
             kLongestGap, kLongestHiddenShare * std::min(picture.Width(), picture.Height()));
         wires = Joined(std::move(wires), longestHiddenStretch);
+        wires = Joined(std::move(wires),
+                       kLongestStraightShare * std::min(picture.Width(), picture.Height()),
+                       kStraightJoin);
         std::erase_if(wires,
                       [&](const FoundWire& w) { return PolylineLength(w.points) < shortest; });
         wires = WithoutGapsBetween(WithoutRepeats(std::move(wires)));

@@ -166,6 +166,9 @@ std::vector<WireCase> WireCases() {
              return (x >= 8 && x < 12 && y > 40 && y < 80) || (x >= 100 && x < 106) ? 40 : 150;
          },
          {{Segment({-5, 60}, {100, 64}), wide(2), 60}}},
+        {"hidden along a long stretch",
+         [](int x, int) { return x >= 80 && x < 160 ? 64 : 170; },
+         {{Across([](double x) { return 70 + 0.1 * x; }), wide(2), 60}}},
         {"three side by side, evenly spaced",
          Sky,
          {{Segment({-5, 40}, {245, 60}), wide(2)},
