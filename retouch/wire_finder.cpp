@@ -29,10 +29,11 @@ constexpr double kLongestGap = 24;
 constexpr double kLongestHiddenShare = 0.35;
 constexpr double kLongestStraightShare = 0.6;
 const JoinTolerance kStraightJoin{60, 3.0 * std::numbers::pi / 180, 2.0, 0.01};
-// A wire is at least this long, and crosses at least this share of the picture's shorter
-// side: texture and the outlines of things leave shorter lines everywhere.
+// A wire is at least this long, and crosses at least the picture's shorter side divided by
+// kShortestShare (a quarter of it): texture, lettering and the outlines of things leave
+// shorter lines everywhere, along an edge of the picture too.
 constexpr double kShortestWire = 40;
-constexpr double kShortestShare = 6;
+constexpr double kShortestShare = 4;
 // Parts of a wire this long, or of a wire's shortest length divided by kPartsOfAWire, are
 // measured; where texture breaks the line, they join into whole wires once measured. On a
 // large picture texture leaves many short lines that would cost their measure for nothing.
