@@ -43,8 +43,11 @@ constexpr double kPartsOfAWire = 4;
 // same line seen twice.
 constexpr int kNear = 3;
 constexpr double kMostOverlap = 0.7;
-// A wire's end this close to the picture's edge runs out of it.
+// A wire's end this close to the picture's edge runs out of it. One that runs out at one end
+// only crosses at least this share of the picture's shorter side: a tripod's leg, a pole or
+// the outline of a thing standing in the picture runs out at one side too.
 constexpr int kEdgeReach = 8;
+constexpr double kOneEndShare = 0.3;
 // A course traced on from a wire's end strays from the end's line by at most this many
 // pixels, and this share of the distance along it.
 constexpr double kLeastStray = 2;
@@ -267,9 +270,9 @@ bool TraceToEdges(const CxImage& picture, std::vector<FoundWire>& wires, double 
 }
 
 // The finds that look like wires strung across the scene: those that run out of the picture
-// at one end at least, taken on to its edge, and those that cross half of it. A thin line
-// that begins and ends inside the picture, and is shorter, is most often a part of a thing:
-// a tripod's leg, a mast, a window's frame.
+// at both ends, or at one end and cross kOneEndShare of it, taken on to its edge, and those
+// that cross half of it. A thin line that begins and ends inside the picture, and is shorter,
+// is most often a part of a thing: a tripod's leg, a mast, a window's frame.
 std::vector<FoundWire> RunningOut(std::vector<FoundWire> wires, int width, int height) {
     const double half = 0.5 * std::min(width, height);
     auto beyond = [&](CoursePoint p) {
@@ -278,7 +281,7 @@ std::vector<FoundWire> RunningOut(std::vector<FoundWire> wires, int width, int h
     std::vector<FoundWire> kept;
     for (FoundWire& wire : wires) {
         auto& points = wire.points;
-        bool out = false;
+        int out = 0;
         for (const bool last : {false, true}) {
             CoursePoint& tip = last ? points.back() : points.front();
             // The direction over the last ten pixels or more.
@@ -288,14 +291,16 @@ std::vector<FoundWire> RunningOut(std::vector<FoundWire> wires, int width, int h
                 inner = last ? points[points.size() - 1 - k] : points[k];
             if (beyond(tip) > kEdgeReach)
                 continue;
-            out = true;
+            ++out;
             // On along the line to the edge, which the measure across could not reach.
             const CoursePoint d = UnitDirection(inner, tip);
             for (int step = 0; step < 4 * kEdgeReach && beyond(tip) > 0; ++step)
                 tip = {tip.x + 0.25 * d.x, tip.y + 0.25 * d.y};
             tip = {std::clamp(tip.x, 0.0, width - 1.0), std::clamp(tip.y, 0.0, height - 1.0)};
         }
-        if (out || PolylineLength(points) >= half)
+        const double length = PolylineLength(points);
+        if (out == 2 || (out == 1 && length >= kOneEndShare * std::min(width, height)) ||
+            length >= half)
             kept.push_back(std::move(wire));
     }
     return kept;
