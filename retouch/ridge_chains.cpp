@@ -268,7 +268,9 @@ std::vector<std::vector<ChainPart>> JoinOrder(const std::vector<RidgeChain>& cha
                 for (const std::size_t b : found->second)
                     if (b / 2 > a / 2 && chains[a / 2].light == chains[b / 2].light)
                         if (const auto cost = JoinCost(end[a], end[b], longestGap, tolerance))
-                            candidates.push_back({*cost, a, b});
+                            if (!tolerance.sameLine ||
+                                tolerance.sameLine(chains[a / 2], chains[b / 2]))
+                                candidates.push_back({*cost, a, b});
             }
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& x, const Candidate& y) { return x.cost < y.cost; });

@@ -34,12 +34,13 @@ struct ChainPart {
 // How closely two ends must run on in line to be joined: the direction at an end is that of
 // the chord over `endReach` pixels; the ends face each other, and the gap, within `turn`
 // (radians); each end lies within `offset` pixels plus `offsetPerPixel` of the gap of the
-// other's line.
+// other's line; and, when given, `sameLine` says so of the two chains.
 struct JoinTolerance {
     double endReach = 20;
     double turn = 15.0 * std::numbers::pi / 180;
     double offset = 1.5;
     double offsetPerPixel = 0.05;
+    bool (*sameLine)(const RidgeChain&, const RidgeChain&) = nullptr;
 };
 std::vector<std::vector<ChainPart>> JoinOrder(const std::vector<RidgeChain>& chains,
                                               double longestGap,

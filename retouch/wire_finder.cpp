@@ -29,6 +29,12 @@ constexpr double kLongestGap = 24;
 constexpr double kLongestHiddenShare = 0.35;
 constexpr double kLongestStraightShare = 0.6;
 const JoinTolerance kStraightJoin{60, 3.0 * std::numbers::pi / 180, 2.0, 0.01};
+// Ends that run on in line more loosely are joined across that longer share too when both
+// finds lie within kMostOffParabola pixels of one parabola, as the two ends of a sagging wire
+// do.
+constexpr double kMostOffParabola = 1.5;
+bool OnOneParabola(const RidgeChain& a, const RidgeChain& b);
+const JoinTolerance kSaggingJoin{60, 20.0 * std::numbers::pi / 180, 2.0, 0.1, OnOneParabola};
 // A wire is at least this long, and crosses at least the picture's shorter side divided by
 // kShortestShare (a quarter of it): texture, lettering and the outlines of things leave
 // shorter lines everywhere, along an edge of the picture too.
@@ -97,6 +103,52 @@ void Bridge(std::vector<CoursePoint>& before, const std::vector<CoursePoint>& af
         before.push_back({h00 * a.x + h10 * gap * out.x + h01 * b.x - h11 * gap * in.x,
                           h00 * a.y + h10 * gap * out.y + h01 * b.y - h11 * gap * in.y});
     }
+}
+
+// Whether the points of both chains lie within kMostOffParabola of one parabola, fitted by
+// least squares across the line between their farthest ends.
+bool OnOneParabola(const RidgeChain& a, const RidgeChain& b) {
+    CoursePoint from = a.points.front(), to = b.points.front();
+    for (const CoursePoint p : {a.points.front(), a.points.back()})
+        for (const CoursePoint q : {b.points.front(), b.points.back()})
+            if (std::hypot(q.x - p.x, q.y - p.y) > std::hypot(to.x - from.x, to.y - from.y)) {
+                from = p;
+                to = q;
+            }
+    const CoursePoint e = UnitDirection(from, to);
+    std::vector<std::pair<double, double>> across; // along the line, off it
+    for (const auto* chain : {&a, &b})
+        for (const CoursePoint p : chain->points)
+            across.emplace_back((p.x - from.x) * e.x + (p.y - from.y) * e.y,
+                                (p.y - from.y) * e.x - (p.x - from.x) * e.y);
+    // The normal equations of v = c0 + c1 u + c2 u², u scaled to about 1 to keep them sound.
+    const double scale = std::max(std::hypot(to.x - from.x, to.y - from.y), 1.0);
+    std::array<std::array<double, 4>, 3> m{};
+    for (const auto& [along, off] : across) {
+        const double u = along / scale;
+        const std::array<double, 3> powers = {1, u, u * u};
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c)
+                m[r][c] += powers[r] * powers[c];
+            m[r][3] += powers[r] * off;
+        }
+    }
+    for (int pivot = 0; pivot < 3; ++pivot) {
+        if (std::abs(m[pivot][pivot]) < 1e-12)
+            return false;
+        for (int r = 0; r < 3; ++r) {
+            if (r == pivot)
+                continue;
+            const double f = m[r][pivot] / m[pivot][pivot];
+            for (int c = pivot; c < 4; ++c)
+                m[r][c] -= f * m[pivot][c];
+        }
+    }
+    const double c0 = m[0][3] / m[0][0], c1 = m[1][3] / m[1][1], c2 = m[2][3] / m[2][2];
+    return std::all_of(across.begin(), across.end(), [&](const auto& point) {
+        const double u = point.first / scale;
+        return std::abs(point.second - (c0 + c1 * u + c2 * u * u)) <= kMostOffParabola;
+    });
 }
 
 // The finds joined where one runs on from another: across a crossing, which the chains could
@@ -353,9 +405,10 @@ WireFinding FindWires(const CxImage& picture, const FindProgress& progress) {
         const double longestHiddenStretch = std::max(
             kLongestGap, kLongestHiddenShare * std::min(picture.Width(), picture.Height()));
         wires = Joined(std::move(wires), longestHiddenStretch);
-        wires = Joined(std::move(wires),
-                       kLongestStraightShare * std::min(picture.Width(), picture.Height()),
-                       kStraightJoin);
+        for (const JoinTolerance& join : {kStraightJoin, kSaggingJoin})
+            wires =
+                Joined(std::move(wires),
+                       kLongestStraightShare * std::min(picture.Width(), picture.Height()), join);
         std::erase_if(wires,
                       [&](const FoundWire& w) { return PolylineLength(w.points) < shortest; });
         wires = WithoutGapsBetween(WithoutRepeats(std::move(wires)));
