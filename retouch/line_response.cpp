@@ -48,24 +48,23 @@ bool RunStrips(int count, const Work& work, const FindProgress& progress, double
     return !stop;
 }
 
-// The picture's brightness ((306 red + 601 green + 117 blue) / 1024, as CxImage::PixelGray),
-// averaged over each cell's 2x2 pixels.
-void HalveRow(const CxImage& picture, const std::array<float, 256>& paletteGray, int v, float* out,
-              int cells) {
+// Both planes averaged over each cell's 2x2 pixels.
+void HalveRow(const CxImage& picture, const std::array<LinePlanes, 256>& palette, int v,
+              float* brightness, float* strongest, int cells) {
     const int last = picture.Width() - 1;
     for (int k = 0; k < 2; ++k) {
         const std::uint8_t* row = picture.TopDownRow(std::min(2 * v + k, picture.Height() - 1));
         for (int u = 0; u < cells; ++u) {
-            float sum = 0;
+            LinePlanes sum{0, 0};
             for (const int x : {2 * u, std::min(2 * u + 1, last)}) {
-                if (picture.IsPalette()) {
-                    sum += paletteGray[row[x]];
-                } else {
-                    const std::uint8_t* bgr = row + 3 * x;
-                    sum += (306.0F * bgr[2] + 601.0F * bgr[1] + 117.0F * bgr[0]) / 1024.0F;
-                }
+                const LinePlanes p = picture.IsPalette()
+                                         ? palette[row[x]]
+                                         : LinePlanesOf(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+                sum.brightness += p.brightness;
+                sum.strongest += p.strongest;
             }
-            out[u] = (k == 0 ? 0.0F : out[u]) + 0.25F * sum;
+            brightness[u] = (k == 0 ? 0.0F : brightness[u]) + 0.25F * sum.brightness;
+            strongest[u] = (k == 0 ? 0.0F : strongest[u]) + 0.25F * sum.strongest;
         }
     }
 }
@@ -98,9 +97,9 @@ void FilterColumn(const float* centre, std::size_t stride, const std::vector<flo
     }
 }
 
-// The rows of one strip filtered across, then down, at one scale; the strongest line of
-// either polarity kept in `response`.
-void MeasureStrip(const std::vector<float>& gray, int v0, int v1, const GaussianKernels& k,
+// The rows of one strip of a plane filtered across, then down, at one scale; the strongest
+// line of either polarity kept in `response`.
+void MeasureStrip(const std::vector<float>& plane, int v0, int v1, const GaussianKernels& k,
                   float sigma, LineResponse& response) {
     const int cells = response.width;
     const int rows = v1 - v0 + 2 * kReach;
@@ -112,7 +111,7 @@ void MeasureStrip(const std::vector<float>& gray, int v0, int v1, const Gaussian
         line->resize(cells);
     for (int j = 0; j < rows; ++j) {
         const int v = std::clamp(v0 - kReach + j, 0, response.height - 1);
-        const float* in = gray.data() + static_cast<std::size_t>(v) * cells;
+        const float* in = plane.data() + static_cast<std::size_t>(v) * cells;
         const std::size_t at = static_cast<std::size_t>(j) * cells;
         FilterRow(in, cells, k.smooth, k.radius, padded, smooth.data() + at);
         FilterRow(in, cells, k.first, k.radius, padded, first.data() + at);
@@ -178,6 +177,11 @@ void SuppressStrip(int v0, int v1, LineResponse& response) {
 
 } // namespace
 
+LinePlanes LinePlanesOf(int red, int green, int blue) {
+    return {(306.0F * red + 601.0F * green + 117.0F * blue) / 1024.0F,
+            static_cast<float>(std::max({red, green, blue}))};
+}
+
 bool MeasureLineResponse(const CxImage& picture, LineResponse& response,
                          const FindProgress& progress, double from, double to) {
     response.width = (picture.Width() + 1) / 2;
@@ -186,11 +190,11 @@ bool MeasureLineResponse(const CxImage& picture, LineResponse& response,
     response.strength.assign(cells, 0.0F);
     response.normal.assign(cells, 0);
     response.flags.assign(cells, 0);
-    std::vector<float> gray(cells);
-    std::array<float, 256> paletteGray{};
+    std::vector<float> brightness(cells), strongest(cells);
+    std::array<LinePlanes, 256> palette{};
     for (int i = 0; i < std::min(picture.PaletteSize(), 256); ++i) {
         const Rgba c = picture.PaletteColor(i);
-        paletteGray[i] = (306.0F * c.red + 601.0F * c.green + 117.0F * c.blue) / 1024.0F;
+        palette[i] = LinePlanesOf(c.red, c.green, c.blue);
     }
     const int strips = (response.height + kStrip - 1) / kStrip;
     auto rows = [&](int strip) {
@@ -201,10 +205,11 @@ bool MeasureLineResponse(const CxImage& picture, LineResponse& response,
             strips,
             [&](int strip) {
                 const auto [v0, v1] = rows(strip);
-                for (int v = v0; v < v1; ++v)
-                    HalveRow(picture, paletteGray, v,
-                             gray.data() + static_cast<std::size_t>(v) * response.width,
+                for (int v = v0; v < v1; ++v) {
+                    const std::size_t at = static_cast<std::size_t>(v) * response.width;
+                    HalveRow(picture, palette, v, brightness.data() + at, strongest.data() + at,
                              response.width);
+                }
             },
             progress, from, from + 0.1 * span))
         return false;
@@ -215,7 +220,8 @@ bool MeasureLineResponse(const CxImage& picture, LineResponse& response,
             [&](int strip) {
                 const auto [v0, v1] = rows(strip);
                 for (std::size_t s = 0; s < kScales.size(); ++s)
-                    MeasureStrip(gray, v0, v1, kernels[s], kScales[s], response);
+                    for (const auto* plane : {&brightness, &strongest})
+                        MeasureStrip(*plane, v0, v1, kernels[s], kScales[s], response);
             },
             progress, from + 0.1 * span, from + 0.9 * span))
         return false;

@@ -16,13 +16,11 @@ constexpr float kFollowStrength = 2.0F;
 constexpr int kStepReach = 3;
 constexpr std::size_t kTrendReach = 6;
 const double kMostTurn = std::cos(30.0 * std::numbers::pi / 180);
-// Chains are joined when their ends face each other within this angle.
-const double kJoinAlign = std::cos(15.0 * std::numbers::pi / 180);
-// The points within this many pixels of a chain's end give its direction there.
-constexpr double kEndReach = 20;
 // Pieces shorter than this many pixels are mostly texture; a wire's pieces between crossings
 // are longer.
 constexpr double kShortestPiece = 12;
+// Progress is reported, and a stop heeded, every this many rows of cells.
+constexpr int kRowsPerReport = 16;
 
 struct Vec {
     double x = 0, y = 0;
@@ -81,9 +79,14 @@ public:
     explicit Follower(const LineResponse& response)
         : response_(response), taken_(response.strength.size(), 0) {}
 
-    std::vector<RidgeChain> Chains(double shortest) {
+    // None when the progress callback says stop.
+    std::optional<std::vector<RidgeChain>> Chains(double shortest, const FindProgress& progress,
+                                                  double from, double to) {
         std::vector<RidgeChain> chains;
-        for (int v = 0; v < response_.height; ++v)
+        for (int v = 0; v < response_.height; ++v) {
+            if (v % kRowsPerReport == 0 && progress &&
+                !progress(from + (to - from) * v / response_.height))
+                return std::nullopt;
             for (int u = 0; u < response_.width; ++u) {
                 const std::size_t i = response_.Index(u, v);
                 if (taken_[i] || !(response_.flags[i] & LineResponse::kRidge) ||
@@ -93,6 +96,7 @@ public:
                 if (PolylineLength(chain.points) >= shortest)
                     chains.push_back(std::move(chain));
             }
+        }
         return chains;
     }
 
@@ -193,14 +197,14 @@ struct End {
     Vec outwards;
 };
 
-End EndOf(const RidgeChain& chain, bool last) {
+End EndOf(const RidgeChain& chain, bool last, double reach) {
     const auto& p = chain.points;
     const CoursePoint tip = last ? p.back() : p.front();
-    // The farthest of the next points within kEndReach pixels of the tip.
+    // The farthest of the next points within `reach` pixels of the tip.
     CoursePoint inner = tip;
     for (std::size_t k = 1; k < p.size(); ++k) {
         const CoursePoint q = last ? p[p.size() - 1 - k] : p[k];
-        if (Norm(q - tip) > kEndReach)
+        if (Norm(q - tip) > reach)
             break;
         inner = q;
     }
@@ -213,19 +217,21 @@ End EndOf(const RidgeChain& chain, bool last) {
 
 // How well end b continues end a across the gap between them: lower is better; none when
 // they do not run on in line.
-std::optional<double> JoinCost(const End& a, const End& b, double longestGap) {
+std::optional<double> JoinCost(const End& a, const End& b, double longestGap,
+                               const JoinTolerance& tolerance) {
     const Vec gap = b.at - a.at;
     const double distance = Norm(gap);
-    if (distance > longestGap || Dot(a.outwards, b.outwards) > -kJoinAlign)
+    const double align = std::cos(tolerance.turn);
+    if (distance > longestGap || Dot(a.outwards, b.outwards) > -align)
         return std::nullopt;
     if (distance > 2) {
         const Vec unit{gap.x / distance, gap.y / distance};
-        if (Dot(unit, a.outwards) < kJoinAlign || Dot(unit, b.outwards) > -kJoinAlign)
+        if (Dot(unit, a.outwards) < align || Dot(unit, b.outwards) > -align)
             return std::nullopt;
     }
     const double offset =
         std::max(std::abs(Cross(a.outwards, gap)), std::abs(Cross(b.outwards, gap)));
-    if (offset > 1.5 + 0.05 * distance)
+    if (offset > tolerance.offset + tolerance.offsetPerPixel * distance)
         return std::nullopt;
     return distance + 4 * offset;
 }
@@ -233,7 +239,7 @@ std::optional<double> JoinCost(const End& a, const End& b, double longestGap) {
 } // namespace
 
 std::vector<std::vector<ChainPart>> JoinOrder(const std::vector<RidgeChain>& chains,
-                                              double longestGap) {
+                                              double longestGap, const JoinTolerance& tolerance) {
     // End 2c is chain c's first point, 2c + 1 its last; ends are found through a grid of
     // buckets a gap wide.
     const std::size_t ends = 2 * chains.size();
@@ -245,7 +251,7 @@ std::vector<std::vector<ChainPart>> JoinOrder(const std::vector<RidgeChain>& cha
         return (j << 32) ^ (i & 0xffffffff);
     };
     for (std::size_t e = 0; e < ends; ++e) {
-        end[e] = EndOf(chains[e / 2], e % 2 == 1);
+        end[e] = EndOf(chains[e / 2], e % 2 == 1, tolerance.endReach);
         buckets[key(end[e].at, 0, 0)].push_back(e);
     }
     struct Candidate {
@@ -261,8 +267,10 @@ std::vector<std::vector<ChainPart>> JoinOrder(const std::vector<RidgeChain>& cha
                     continue;
                 for (const std::size_t b : found->second)
                     if (b / 2 > a / 2 && chains[a / 2].light == chains[b / 2].light)
-                        if (const auto cost = JoinCost(end[a], end[b], longestGap))
-                            candidates.push_back({*cost, a, b});
+                        if (const auto cost = JoinCost(end[a], end[b], longestGap, tolerance))
+                            if (!tolerance.sameLine ||
+                                tolerance.sameLine(chains[a / 2], chains[b / 2]))
+                                candidates.push_back({*cost, a, b});
             }
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& x, const Candidate& y) { return x.cost < y.cost; });
@@ -298,9 +306,15 @@ std::vector<std::vector<ChainPart>> JoinOrder(const std::vector<RidgeChain>& cha
     return runs;
 }
 
-std::vector<RidgeChain> ChainRidges(const LineResponse& response, double longestGap) {
+std::optional<std::vector<RidgeChain>> ChainRidges(const LineResponse& response, double longestGap,
+                                                   const FindProgress& progress, double from,
+                                                   double to) {
     Follower follower(response);
-    std::vector<RidgeChain> pieces = follower.Chains(kShortestPiece);
+    std::optional<std::vector<RidgeChain>> found =
+        follower.Chains(kShortestPiece, progress, from, to);
+    if (!found)
+        return std::nullopt;
+    std::vector<RidgeChain>& pieces = *found;
     std::vector<RidgeChain> joined;
     for (const auto& run : JoinOrder(pieces, longestGap)) {
         RidgeChain chain;

@@ -3,10 +3,12 @@
 #include "retouch/course_polyline.h"
 #include "retouch/ridge_chains.h"
 #include "retouch/wire_measure.h"
+#include "retouch/wire_rulings.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <numbers>
 #include <optional>
@@ -20,13 +22,24 @@ constexpr int kSmallestSide = 16;
 // More pixels than this is not a picture but a mistake; its search would not end in time.
 constexpr std::int64_t kMostPixels = std::int64_t{1} << 32;
 // Chains are joined across gaps of up to this many pixels; wires found, across this share of
-// the picture's shorter side.
+// the picture's shorter side, and where their ends run on in line closely (the chords over 60
+// pixels within 3 degrees, two pixels apart across the gap and a little more across a longer
+// one), across this larger share: a faint wire may not show against the sky for long.
 constexpr double kLongestGap = 24;
 constexpr double kLongestHiddenShare = 0.35;
-// A wire is at least this long, and crosses at least this share of the picture's shorter
-// side: texture and the outlines of things leave shorter lines everywhere.
+constexpr double kLongestStraightShare = 0.6;
+const JoinTolerance kStraightJoin{60, 3.0 * std::numbers::pi / 180, 2.0, 0.01};
+// Ends that run on in line more loosely are joined across that longer share too when both
+// finds lie within kMostOffParabola pixels of one parabola, as the two ends of a sagging wire
+// do.
+constexpr double kMostOffParabola = 1.5;
+bool OnOneParabola(const RidgeChain& a, const RidgeChain& b);
+const JoinTolerance kSaggingJoin{60, 20.0 * std::numbers::pi / 180, 2.0, 0.1, OnOneParabola};
+// A wire is at least this long, and crosses at least the picture's shorter side divided by
+// kShortestShare (a quarter of it): texture, lettering and the outlines of things leave
+// shorter lines everywhere, along an edge of the picture too.
 constexpr double kShortestWire = 40;
-constexpr double kShortestShare = 6;
+constexpr double kShortestShare = 4;
 // Parts of a wire this long, or of a wire's shortest length divided by kPartsOfAWire, are
 // measured; where texture breaks the line, they join into whole wires once measured. On a
 // large picture texture leaves many short lines that would cost their measure for nothing.
@@ -36,8 +49,11 @@ constexpr double kPartsOfAWire = 4;
 // same line seen twice.
 constexpr int kNear = 3;
 constexpr double kMostOverlap = 0.7;
-// A wire's end this close to the picture's edge runs out of it.
+// A wire's end this close to the picture's edge runs out of it. One that runs out at one end
+// only crosses at least this share of the picture's shorter side: a tripod's leg, a pole or
+// the outline of a thing standing in the picture runs out at one side too.
 constexpr int kEdgeReach = 8;
+constexpr double kOneEndShare = 0.3;
 // A course traced on from a wire's end strays from the end's line by at most this many
 // pixels, and this share of the distance along it.
 constexpr double kLeastStray = 2;
@@ -46,6 +62,17 @@ constexpr double kStrayShare = 0.08;
 constexpr double kEndChord = 20;
 // The centre line's points are kept within this many pixels of the course.
 constexpr double kTolerance = 0.3;
+// The share of the work done when each stage begins: the line measure, following its ridges,
+// measuring the chains across, tracing the wires' ends on to the edge (first the short
+// stretches left to it, then the rest).
+constexpr double kChaining = 0.7;
+constexpr double kMeasuring = 0.8;
+constexpr double kTracing = 0.95;
+constexpr double kTracingOn = 0.975;
+// A find whose end is traced on to the edge runs out of the picture when what is traced is at
+// most this share of its length: the line it measured is most of it, not the tracer's
+// course along a tower's leg or a lattice.
+constexpr double kShortTraceShare = 0.2;
 
 // The direction of `points` over the chord of kEndChord pixels from its first point (or its
 // last, going backwards).
@@ -78,15 +105,62 @@ void Bridge(std::vector<CoursePoint>& before, const std::vector<CoursePoint>& af
     }
 }
 
+// Whether the points of both chains lie within kMostOffParabola of one parabola, fitted by
+// least squares across the line between their farthest ends.
+bool OnOneParabola(const RidgeChain& a, const RidgeChain& b) {
+    CoursePoint from = a.points.front(), to = b.points.front();
+    for (const CoursePoint p : {a.points.front(), a.points.back()})
+        for (const CoursePoint q : {b.points.front(), b.points.back()})
+            if (std::hypot(q.x - p.x, q.y - p.y) > std::hypot(to.x - from.x, to.y - from.y)) {
+                from = p;
+                to = q;
+            }
+    const CoursePoint e = UnitDirection(from, to);
+    std::vector<std::pair<double, double>> across; // along the line, off it
+    for (const auto* chain : {&a, &b})
+        for (const CoursePoint p : chain->points)
+            across.emplace_back((p.x - from.x) * e.x + (p.y - from.y) * e.y,
+                                (p.y - from.y) * e.x - (p.x - from.x) * e.y);
+    // The normal equations of v = c0 + c1 u + c2 u², u scaled to about 1 to keep them sound.
+    const double scale = std::max(std::hypot(to.x - from.x, to.y - from.y), 1.0);
+    std::array<std::array<double, 4>, 3> m{};
+    for (const auto& [along, off] : across) {
+        const double u = along / scale;
+        const std::array<double, 3> powers = {1, u, u * u};
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c)
+                m[r][c] += powers[r] * powers[c];
+            m[r][3] += powers[r] * off;
+        }
+    }
+    for (int pivot = 0; pivot < 3; ++pivot) {
+        if (std::abs(m[pivot][pivot]) < 1e-12)
+            return false;
+        for (int r = 0; r < 3; ++r) {
+            if (r == pivot)
+                continue;
+            const double f = m[r][pivot] / m[pivot][pivot];
+            for (int c = pivot; c < 4; ++c)
+                m[r][c] -= f * m[pivot][c];
+        }
+    }
+    const double c0 = m[0][3] / m[0][0], c1 = m[1][3] / m[1][1], c2 = m[2][3] / m[2][2];
+    return std::all_of(across.begin(), across.end(), [&](const auto& point) {
+        const double u = point.first / scale;
+        return std::abs(point.second - (c0 + c1 * u + c2 * u * u)) <= kMostOffParabola;
+    });
+}
+
 // The finds joined where one runs on from another: across a crossing, which the chains could
 // not pass where the line measure there turned to the crossing line's, and across a stretch
 // where the wire does not show (against ground of its own shade).
-std::vector<FoundWire> Joined(std::vector<FoundWire> wires, double longestGap) {
+std::vector<FoundWire> Joined(std::vector<FoundWire> wires, double longestGap,
+                              const JoinTolerance& tolerance = {}) {
     std::vector<RidgeChain> chains;
     for (const FoundWire& w : wires)
         chains.push_back({DenseCourse(w.points), w.polarity == LinePolarity::Light});
     std::vector<FoundWire> joined;
-    for (const auto& run : JoinOrder(chains, longestGap)) {
+    for (const auto& run : JoinOrder(chains, longestGap, tolerance)) {
         std::vector<CoursePoint> points;
         double weighted = 0;
         for (const ChainPart& part : run) {
@@ -207,15 +281,22 @@ bool RunsOn(const std::vector<CoursePoint>& course, CoursePoint tip, CoursePoint
 // The wires' ends traced on to the picture's edge, where the line went on too faint to be
 // measured across (over ground nearly of its own shade, through grass): the wire's course
 // (TraceWireCourse) from the end to where the edge lies along the end's direction, when a
-// thin line joins them and the edge is at most `longest` away.
-void TraceToEdges(const CxImage& picture, std::vector<FoundWire>& wires, double longest) {
+// thin line joins them and the edge is at most `longest` away, and at most `share` of the
+// wire's length. Reports progress from `from` to `to` before each wire; false when the
+// callback says stop.
+bool TraceToEdges(const CxImage& picture, std::vector<FoundWire>& wires, double longest,
+                  double share, const FindProgress& progress, double from, double to) {
     const int width = picture.Width(), height = picture.Height();
     auto pixel = [&](double x, double y) {
         return Point{std::clamp(static_cast<int>(std::lround(x)), 0, width - 1),
                      std::clamp(static_cast<int>(std::lround(y)), 0, height - 1)};
     };
-    for (FoundWire& wire : wires) {
+    for (std::size_t w = 0; w < wires.size(); ++w) {
+        if (progress && !progress(from + (to - from) * w / wires.size()))
+            return false;
+        FoundWire& wire = wires[w];
         std::vector<CoursePoint> points = DenseCourse(wire.points);
+        const double farthest = std::min(longest, share * PolylineLength(wire.points));
         for (const bool last : {false, true}) {
             const CoursePoint tip = last ? points.back() : points.front();
             CoursePoint inner = tip;
@@ -224,7 +305,7 @@ void TraceToEdges(const CxImage& picture, std::vector<FoundWire>& wires, double 
                 inner = last ? points[points.size() - 1 - k] : points[k];
             const CoursePoint d = UnitDirection(inner, tip);
             const double reach = ToEdge(tip, d, width, height);
-            if (reach <= kEdgeReach || reach > longest)
+            if (reach <= kEdgeReach || reach > farthest)
                 continue;
             const WireCourse course = TraceWireCourse(
                 picture, pixel(tip.x, tip.y), pixel(tip.x + reach * d.x, tip.y + reach * d.y));
@@ -237,12 +318,13 @@ void TraceToEdges(const CxImage& picture, std::vector<FoundWire>& wires, double 
         }
         wire.points = Simplified(points, kTolerance);
     }
+    return true;
 }
 
 // The finds that look like wires strung across the scene: those that run out of the picture
-// at one end at least, taken on to its edge, and those that cross half of it. A thin line
-// that begins and ends inside the picture, and is shorter, is most often a part of a thing:
-// a tripod's leg, a mast, a window's frame.
+// at both ends, or at one end and cross kOneEndShare of it, taken on to its edge, and those
+// that cross half of it. A thin line that begins and ends inside the picture, and is shorter,
+// is most often a part of a thing: a tripod's leg, a mast, a window's frame.
 std::vector<FoundWire> RunningOut(std::vector<FoundWire> wires, int width, int height) {
     const double half = 0.5 * std::min(width, height);
     auto beyond = [&](CoursePoint p) {
@@ -251,7 +333,7 @@ std::vector<FoundWire> RunningOut(std::vector<FoundWire> wires, int width, int h
     std::vector<FoundWire> kept;
     for (FoundWire& wire : wires) {
         auto& points = wire.points;
-        bool out = false;
+        int out = 0;
         for (const bool last : {false, true}) {
             CoursePoint& tip = last ? points.back() : points.front();
             // The direction over the last ten pixels or more.
@@ -261,14 +343,16 @@ std::vector<FoundWire> RunningOut(std::vector<FoundWire> wires, int width, int h
                 inner = last ? points[points.size() - 1 - k] : points[k];
             if (beyond(tip) > kEdgeReach)
                 continue;
-            out = true;
+            ++out;
             // On along the line to the edge, which the measure across could not reach.
             const CoursePoint d = UnitDirection(inner, tip);
             for (int step = 0; step < 4 * kEdgeReach && beyond(tip) > 0; ++step)
                 tip = {tip.x + 0.25 * d.x, tip.y + 0.25 * d.y};
             tip = {std::clamp(tip.x, 0.0, width - 1.0), std::clamp(tip.y, 0.0, height - 1.0)};
         }
-        if (out || PolylineLength(points) >= half)
+        const double length = PolylineLength(points);
+        if (out == 2 || (out == 1 && length >= kOneEndShare * std::min(width, height)) ||
+            length >= half)
             kept.push_back(std::move(wire));
     }
     return kept;
@@ -291,11 +375,16 @@ WireFinding FindWires(const CxImage& picture, const FindProgress& progress) {
         std::vector<RidgeChain> chains;
         {
             LineResponse response;
-            if (!MeasureLineResponse(picture, response, progress, 0.0, 0.75)) {
+            if (!MeasureLineResponse(picture, response, progress, 0.0, kChaining)) {
                 finding.outcome = FindOutcome::Cancelled;
                 return finding;
             }
-            chains = ChainRidges(response, kLongestGap);
+            auto followed = ChainRidges(response, kLongestGap, progress, kChaining, kMeasuring);
+            if (!followed) {
+                finding.outcome = FindOutcome::Cancelled;
+                return finding;
+            }
+            chains = std::move(*followed);
         }
         const double shortest =
             std::max(kShortestWire, std::min(picture.Width(), picture.Height()) / kShortestShare);
@@ -303,7 +392,8 @@ WireFinding FindWires(const CxImage& picture, const FindProgress& progress) {
         std::vector<FoundWire> wires;
         for (std::size_t c = 0; c < chains.size(); ++c) {
             if (c % 64 == 0 && progress &&
-                !progress(0.8 + 0.2 * static_cast<double>(c) / chains.size())) {
+                !progress(kMeasuring +
+                          (kTracing - kMeasuring) * static_cast<double>(c) / chains.size())) {
                 finding.outcome = FindOutcome::Cancelled;
                 return finding;
             }
@@ -315,11 +405,24 @@ WireFinding FindWires(const CxImage& picture, const FindProgress& progress) {
         const double longestHiddenStretch = std::max(
             kLongestGap, kLongestHiddenShare * std::min(picture.Width(), picture.Height()));
         wires = Joined(std::move(wires), longestHiddenStretch);
+        for (const JoinTolerance& join : {kStraightJoin, kSaggingJoin})
+            wires =
+                Joined(std::move(wires),
+                       kLongestStraightShare * std::min(picture.Width(), picture.Height()), join);
         std::erase_if(wires,
                       [&](const FoundWire& w) { return PolylineLength(w.points) < shortest; });
-        wires = RunningOut(WithoutGapsBetween(WithoutRepeats(std::move(wires))), picture.Width(),
-                           picture.Height());
-        TraceToEdges(picture, wires, longestHiddenStretch);
+        wires = WithoutGapsBetween(WithoutRepeats(std::move(wires)));
+        if (!TraceToEdges(picture, wires, longestHiddenStretch, kShortTraceShare, progress,
+                          kTracing, kTracingOn)) {
+            finding.outcome = FindOutcome::Cancelled;
+            return finding;
+        }
+        wires = WithoutRulings(RunningOut(std::move(wires), picture.Width(), picture.Height()));
+        if (!TraceToEdges(picture, wires, longestHiddenStretch,
+                          std::numeric_limits<double>::infinity(), progress, kTracingOn, 1.0)) {
+            finding.outcome = FindOutcome::Cancelled;
+            return finding;
+        }
         finding.wires = std::move(wires);
     } catch (const std::bad_alloc&) {
         finding = {FindOutcome::TooLarge, {}};

@@ -13,13 +13,14 @@
 // cross or one runs beside an edge, and running out of the picture at one end at least or
 // crossing half of it. What is not taken: a step between two shades (the edge of a building,
 // the horizon), lines that are short (text, hair, fur), that wobble, bend sharply or narrow
-// along their length (wood grain, branches), and shorter lines that begin and end inside the
-// picture (parts of things). The lines are found on the picture at half size
+// along their length (wood grain, branches), shorter lines that begin and end inside the
+// picture (parts of things), and rulings of evenly spaced parallel lines (WithoutRulings:
+// brickwork, writing paper). The lines are found on the picture at half size
 // (LineResponse), followed from cell to cell along their direction, joined across short gaps
 // and crossings where they run on in line, and then measured across on the picture itself:
-// the centre, the width and whether both sides differ from it. Runs on every core; costs about
-// 4 bytes per pixel at most besides the picture (the half-size measure and the marks of the
-// cells the chains took).
+// the centre, the width and whether both sides differ from it, in brightness or in the
+// strongest colour. Runs on every core; costs about 4.5 bytes per pixel at most besides the
+// picture (the half-size measure and its planes).
 
 struct FoundWire {
     // The centre line from one end to the other, top-down picture pixels, a pixel's centre at
@@ -44,6 +45,7 @@ struct WireFinding {
 };
 
 // The wires of `picture`, longest first. `progress`, when given, is called from the calling
-// thread with the fraction done, rising to 1; when it returns false the search stops soon
-// and the outcome is Cancelled, with no wires.
+// thread with the fraction done, rising to 1, in every stage (measuring the lines up to 0.7,
+// following them to 0.8, measuring them across to 0.95, tracing their ends on to the edge);
+// when it returns false the search stops at once and the outcome is Cancelled, with no wires.
 WireFinding FindWires(const CxImage& picture, const FindProgress& progress = {});

@@ -35,6 +35,11 @@ constexpr double kLeastLineShare = 0.7;
 // (a branch narrows).
 constexpr double kMostTaper = 0.35;
 constexpr double kLeastTaper = 1.0;
+// How far the widths along a line may spread (EvenWidth), where the ground beside it is
+// smooth: its two sides differ by at most kSmoothGround of the line's contrast.
+constexpr double kMostWidthSpread = 0.6;
+constexpr double kLeastWidthSpread = 1.0;
+constexpr double kSmoothGround = 0.3;
 // How far the measured centres may stray from their course smoothed over kWobbleReach
 // samples either side, root mean square, in pixels; how far the course may turn in all,
 // measured between chords of kChord samples.
@@ -45,17 +50,18 @@ const double kMostTurn = 75.0 * std::numbers::pi / 180;
 // The centre line's points are kept within this many pixels of the measured centre.
 constexpr double kTolerance = 0.3;
 
-// The picture's brightness between pixels, bilinear; beyond the edge, the edge's.
-class GrayReader {
+// The picture's two line planes (LinePlanesOf) between pixels, bilinear; beyond the edge, the
+// edge's.
+class PlaneReader {
 public:
-    explicit GrayReader(const CxImage& picture) : picture_(picture) {
+    explicit PlaneReader(const CxImage& picture) : picture_(picture) {
         for (int i = 0; i < std::min(picture.PaletteSize(), 256); ++i) {
             const Rgba c = picture.PaletteColor(i);
-            palette_[i] = Gray(c.red, c.green, c.blue);
+            palette_[i] = LinePlanesOf(c.red, c.green, c.blue);
         }
     }
 
-    double At(double x, double y) const {
+    std::array<double, 2> At(double x, double y) const {
         const double cx = std::clamp(x, 0.0, picture_.Width() - 1.0);
         const double cy = std::clamp(y, 0.0, picture_.Height() - 1.0);
         const int left = static_cast<int>(cx);
@@ -64,23 +70,25 @@ public:
         const int bottom = std::min(top + 1, picture_.Height() - 1);
         const double fx = cx - left;
         const double fy = cy - top;
-        return (Pixel(left, top) * (1 - fx) + Pixel(right, top) * fx) * (1 - fy) +
-               (Pixel(left, bottom) * (1 - fx) + Pixel(right, bottom) * fx) * fy;
+        const LinePlanes a = Pixel(left, top), b = Pixel(right, top);
+        const LinePlanes c = Pixel(left, bottom), d = Pixel(right, bottom);
+        auto mix = [&](float LinePlanes::*plane) {
+            return (a.*plane * (1 - fx) + b.*plane * fx) * (1 - fy) +
+                   (c.*plane * (1 - fx) + d.*plane * fx) * fy;
+        };
+        return {mix(&LinePlanes::brightness), mix(&LinePlanes::strongest)};
     }
 
 private:
-    static double Gray(int red, int green, int blue) {
-        return (306.0 * red + 601.0 * green + 117.0 * blue) / 1024.0;
-    }
-    double Pixel(int x, int y) const {
+    LinePlanes Pixel(int x, int y) const {
         const std::uint8_t* row = picture_.TopDownRow(y);
         if (picture_.IsPalette())
             return palette_[row[x]];
-        return Gray(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+        return LinePlanesOf(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
     }
 
     const CxImage& picture_;
-    std::array<double, 256> palette_{};
+    std::array<LinePlanes, 256> palette_{};
 };
 
 // The stretches of `samples` between sharp bends.
@@ -110,6 +118,8 @@ struct Across {
     CoursePoint centre;
     double width = 0;
     bool line = false;
+    double contrast = 0; // of the weaker side
+    double uneven = 0;   // how far the two sides differ
 };
 
 double Median(std::vector<double> values) {
@@ -120,14 +130,13 @@ double Median(std::vector<double> values) {
     return *middle;
 }
 
-Across MeasureAcross(const GrayReader& gray, CoursePoint p, CoursePoint normal, bool light) {
-    // Darkness: how far below the ground (above it, for a light line) each value lies.
-    const double sign = light ? -1.0 : 1.0;
-    constexpr int kReach = static_cast<int>((kCentreReach + kSideFar) / kStepAcross);
-    std::array<double, 2 * kReach + 1> value{};
-    for (int k = -kReach; k <= kReach; ++k)
-        value[k + kReach] =
-            sign * gray.At(p.x + k * kStepAcross * normal.x, p.y + k * kStepAcross * normal.y);
+// Reads are kStepAcross apart, kReach either side of the sample.
+constexpr int kReach = static_cast<int>((kCentreReach + kSideFar) / kStepAcross);
+using Profile = std::array<double, 2 * kReach + 1>;
+
+// What one plane's profile across the sample at `p` shows; `value` holds darkness: how far
+// below the ground (above it, for a light line) each read lies.
+Across ProfileAcross(const Profile& value, CoursePoint p, CoursePoint normal) {
     // The centre: the darkest point near the chain, refined by a parabola.
     constexpr int kCentre = static_cast<int>(kCentreReach / kStepAcross);
     int c = 0;
@@ -164,9 +173,28 @@ Across MeasureAcross(const GrayReader& gray, CoursePoint p, CoursePoint normal, 
     Across across;
     across.centre = {p.x + centre * normal.x, p.y + centre * normal.y};
     across.width = reach(-1) + reach(1);
+    across.contrast = weaker;
+    across.uneven = stronger - weaker;
     across.line =
         weaker >= kLeastContrast && weaker >= kLeastBalance * stronger && across.width <= kWidest;
     return across;
+}
+
+// The sample measured on both planes: the one that shows a line, or of two the clearer.
+Across MeasureAcross(const PlaneReader& planes, CoursePoint p, CoursePoint normal, bool light) {
+    const double sign = light ? -1.0 : 1.0;
+    Profile brightness{}, strongest{};
+    for (int k = -kReach; k <= kReach; ++k) {
+        const auto [bright, strong] =
+            planes.At(p.x + k * kStepAcross * normal.x, p.y + k * kStepAcross * normal.y);
+        brightness[k + kReach] = sign * bright;
+        strongest[k + kReach] = sign * strong;
+    }
+    const Across a = ProfileAcross(brightness, p, normal);
+    const Across b = ProfileAcross(strongest, p, normal);
+    if (a.line != b.line)
+        return a.line ? a : b;
+    return a.contrast >= b.contrast ? a : b;
 }
 
 // Whether the measured centres run as a wire does: smoothly, within kMostWobble of their
@@ -194,9 +222,34 @@ bool Steady(const std::vector<CoursePoint>& centres) {
     return most - least <= kMostTurn;
 }
 
+// Whether the widths measured along a line keep close to their median: between the tenth and
+// the ninetieth of them in order lies at most kMostWidthSpread of it, or kLeastWidthSpread
+// pixels. A lattice's leg thickens wherever a brace joins it; a wire keeps its width.
+bool EvenWidth(std::vector<double> widths) {
+    std::sort(widths.begin(), widths.end());
+    auto share = [&](double f) {
+        return widths[static_cast<std::size_t>(f * (widths.size() - 1))];
+    };
+    const double spread = share(0.9) - share(0.1);
+    return spread <= std::max(kLeastWidthSpread, kMostWidthSpread * share(0.5));
+}
+
+// Whether the ground beside the samples that show a line is smooth: its two sides differ by at
+// most kSmoothGround of the line's contrast, as a sky's do, and unlike grass or gravel, which
+// also make a wire's width measure unevenly.
+bool SmoothGround(const std::vector<Across>& across) {
+    std::vector<double> uneven, contrast;
+    for (const Across& a : across)
+        if (a.line) {
+            uneven.push_back(a.uneven);
+            contrast.push_back(a.contrast);
+        }
+    return Median(uneven) <= kSmoothGround * Median(contrast);
+}
+
 // The wire along one stretch of a chain, when it shows a line all along: long enough, over
 // most of its samples, of nearly the same width from end to end.
-std::optional<FoundWire> MeasureWire(const GrayReader& gray,
+std::optional<FoundWire> MeasureWire(const PlaneReader& planes,
                                      const std::vector<CoursePoint>& samples, bool light,
                                      double shortest) {
     if (samples.size() < 2 * kBendReach + 1)
@@ -206,7 +259,7 @@ std::optional<FoundWire> MeasureWire(const GrayReader& gray,
         const CoursePoint& behind = samples[k < 2 ? 0 : k - 2];
         const CoursePoint& ahead = samples[std::min(k + 2, samples.size() - 1)];
         const CoursePoint t = UnitDirection(behind, ahead);
-        across[k] = MeasureAcross(gray, samples[k], {-t.y, t.x}, light);
+        across[k] = MeasureAcross(planes, samples[k], {-t.y, t.x}, light);
     }
     // Where the chain ran on past the wire's ends it shows no line.
     std::size_t first = 0, last = samples.size();
@@ -226,7 +279,8 @@ std::optional<FoundWire> MeasureWire(const GrayReader& gray,
     const std::size_t third = widths.size() / 3;
     const double head = Median({widths.begin(), widths.begin() + third});
     const double tail = Median({widths.end() - third, widths.end()});
-    if (std::abs(head - tail) > std::max(kLeastTaper, kMostTaper * std::max(head, tail)))
+    if (std::abs(head - tail) > std::max(kLeastTaper, kMostTaper * std::max(head, tail)) ||
+        (SmoothGround(across) && !EvenWidth(widths)))
         return std::nullopt;
     // The measured centres where the line shows, the chain's between them.
     std::vector<CoursePoint> centres;
@@ -247,10 +301,10 @@ std::optional<FoundWire> MeasureWire(const GrayReader& gray,
 std::vector<FoundWire> MeasureChain(const CxImage& picture, const RidgeChain& chain,
                                     double shortest) {
     std::vector<FoundWire> wires;
-    const GrayReader gray(picture);
+    const PlaneReader planes(picture);
     const auto samples = Smoothed(Resample(chain.points, kSpacing), 3);
     for (const auto& piece : CutAtBends(samples))
-        if (auto wire = MeasureWire(gray, piece, chain.light, shortest))
+        if (auto wire = MeasureWire(planes, piece, chain.light, shortest))
             wires.push_back(std::move(*wire));
     return wires;
 }

@@ -3,8 +3,10 @@
 // photograph, next to OpenCV's Telea inpainting given the true mask. Per photograph: the
 // recall of wire length (the share of the true centre lines within 2 pixels of a course
 // found), the precision (the share of the length found within 2 pixels of a true centre line),
-// the band PSNR of both removals, and the pixels changed farther than 12 pixels from any
-// true wire; then the totals and medians. On wire-free photographs: what is found at all.
+// the band PSNR of both removals and of the same removal along the true centre lines with the
+// true widths (what a perfect search would give: what the removal itself loses), and the
+// pixels changed farther than 12 pixels from any true wire; then the totals and medians. On
+// wire-free photographs: what is found at all.
 //   bench_find_wires_quality [--wires N] [--seed N] --photos PHOTO... --wire-free PHOTO...
 // The wires are dark and light, 1 to 4 pixels wide, straight or sagging, crossing one another.
 #include "bench/retouch/drawn_wire.h"
@@ -76,6 +78,14 @@ std::vector<CurvePoint> CourseOf(const FoundWire& wire) {
     return points;
 }
 
+FoundWire TrueWire(const std::vector<CurvePoint>& curve, double width) {
+    FoundWire wire;
+    for (const CurvePoint p : curve)
+        wire.points.push_back({p.x, p.y});
+    wire.width = width;
+    return wire;
+}
+
 CxImage RemoveAll(const CxImage& wired, const std::vector<FoundWire>& wires) {
     RetouchDocument document;
     document.OpenPicture(CxImage(wired));
@@ -89,7 +99,7 @@ CxImage RemoveAll(const CxImage& wired, const std::vector<FoundWire>& wires) {
 struct Totals {
     double trueLength = 0, recalled = 0, foundLength = 0, precise = 0;
     long farChanged = 0;
-    std::vector<double> ours, telea;
+    std::vector<double> ours, exact, telea;
 };
 
 void ScorePhotograph(const char* argument, int wires, std::mt19937& random, Totals& totals) {
@@ -100,6 +110,7 @@ void ScorePhotograph(const char* argument, int wires, std::mt19937& random, Tota
     std::vector<std::uint8_t> trueMask(static_cast<std::size_t>(width) * height, 0);
     std::vector<double> distance(trueMask.size(), 1e9);
     std::vector<std::vector<CurvePoint>> truths;
+    std::vector<FoundWire> exact;
     for (int i = 0; i < wires; ++i) {
         const WireShape wire = RandomFindableWire(width, height, random);
         const std::vector<double> d = DistanceToWire(wire, width, height, kFar);
@@ -110,6 +121,7 @@ void ScorePhotograph(const char* argument, int wires, std::mt19937& random, Tota
             distance[k] = std::min(distance[k], d[k]);
         }
         truths.push_back(Inside(wire.curve, width, height));
+        exact.push_back(TrueWire(truths.back(), wire.width));
         allCurves.insert(allCurves.end(), truths.back().begin(), truths.back().end());
     }
     const WireFinding finding = FindWires(wired);
@@ -133,18 +145,20 @@ void ScorePhotograph(const char* argument, int wires, std::mt19937& random, Tota
                 ours.ColourAt({x, y}) != wired.ColourAt({x, y}))
                 ++farChanged;
     const double oursPsnr = BandPsnr(ours, clean, distance);
+    const double exactPsnr = BandPsnr(RemoveAll(wired, exact), clean, distance);
     const double teleaPsnr = BandPsnr(Telea(wired, trueMask), clean, distance);
     std::printf("%-22s found %2zu  recall %5.1f%%  precision %5.1f%%  band PSNR ours %.2f "
-                "Telea %.2f dB  changed far %ld\n",
+                "(true courses %.2f) Telea %.2f dB  changed far %ld\n",
                 PhotographName(argument), finding.wires.size(), 100 * recalled / trueLength,
-                found.empty() ? 100.0 : 100 * precise / found.size(), oursPsnr, teleaPsnr,
-                farChanged);
+                found.empty() ? 100.0 : 100 * precise / found.size(), oursPsnr, exactPsnr,
+                teleaPsnr, farChanged);
     totals.trueLength += trueLength;
     totals.recalled += recalled;
     totals.foundLength += found.size();
     totals.precise += precise;
     totals.farChanged += farChanged;
     totals.ours.push_back(oursPsnr);
+    totals.exact.push_back(exactPsnr);
     totals.telea.push_back(teleaPsnr);
 }
 
@@ -194,11 +208,12 @@ int main(int argc, char** argv) {
     for (const char* photo : wireFree)
         ScoreWireFree(photo, finds, falseLength);
     if (!photos.empty())
-        std::printf("all: recall %.1f%%  precision %.1f%%  median band PSNR ours %.2f dB, Telea "
-                    "%.2f dB (ours - Telea %+.2f dB)  pixels changed far from a wire %ld\n",
+        std::printf("all: recall %.1f%%  precision %.1f%%  median band PSNR ours %.2f dB (true "
+                    "courses %.2f dB), Telea %.2f dB (ours - Telea %+.2f dB)  pixels changed far "
+                    "from a wire %ld\n",
                     100 * totals.recalled / totals.trueLength,
                     totals.foundLength > 0 ? 100 * totals.precise / totals.foundLength : 100.0,
-                    Median(totals.ours), Median(totals.telea),
+                    Median(totals.ours), Median(totals.exact), Median(totals.telea),
                     Median(totals.ours) - Median(totals.telea), totals.farChanged);
     if (!wireFree.empty())
         std::printf("wire-free: %ld false finds, %.0f px, on %zu photographs\n", finds, falseLength,

@@ -30,8 +30,11 @@ printf '[ToolPanelOptions]\nIsWireRefined=1\n' >"$work/config/Mendora/Mendora.in
 start_mendora wires.png
 place_picture wires.png
 
-# The found wires are drawn over both cables.
-found_shown() { differs_at wires.png "$xs" "$ys" && differs_at wires.png "$xg" "$yg"; }
+# The found wires are drawn over both cables: each found centre line, a pixel wide, on one of
+# the three rows a cable covers there (the centre found may round to the row beside its middle).
+over_cable() { differs_at wires.png "$1" $(($2 - 1)) || differs_at wires.png "$1" "$2" ||
+  differs_at wires.png "$1" $(($2 + 1)); }
+found_shown() { over_cable "$xs" "$ys" && over_cable "$xg" "$yg"; }
 
 xdotool key w
 xdotool key f

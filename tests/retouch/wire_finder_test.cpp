@@ -161,6 +161,22 @@ std::vector<WireCase> WireCases() {
         {"beside a building's edge",
          Building,
          {{Segment({-5, 54}, {245, 54}), wide(2)}, {Segment({144, -5}, {144, 185}), wide(2)}}},
+        {"passing behind a post near the edge, ending at a pole",
+         [](int x, int y) {
+             return (x >= 8 && x < 12 && y > 40 && y < 80) || (x >= 100 && x < 106) ? 40 : 150;
+         },
+         {{Segment({-5, 60}, {100, 64}), wide(2), 60}}},
+        {"hidden along a long stretch",
+         [](int x, int) { return x >= 80 && x < 160 ? 64 : 170; },
+         {{Across([](double x) { return 70 + 0.1 * x; }), wide(2), 60}}},
+        {"sagging, hidden along a long stretch",
+         [](int x, int) { return x >= 80 && x < 160 ? 64 : 170; },
+         {{Across(sag(40, 12)), wide(2), 60}}},
+        {"three side by side, evenly spaced",
+         Sky,
+         {{Segment({-5, 40}, {245, 60}), wide(2)},
+          {Segment({-5, 70}, {245, 90}), wide(2)},
+          {Segment({-5, 100}, {245, 120}), wide(2)}}},
     };
 }
 
@@ -217,6 +233,36 @@ std::vector<Stroke> Lettering() {
     return strokes;
 }
 
+// Brickwork seen end on: long light joints side by side, evenly spaced and spreading a little
+// apart downwards, short ones between them.
+std::vector<Stroke> Brickwork() {
+    std::vector<Stroke> joints;
+    for (int k = 0; k < 9; ++k) {
+        const double top = 14 + 26 * k;
+        joints.push_back(
+            {Segment({top, -5}, {top + (k - 4) * 2.5, 185}), [](double) { return 3.0; }, 190});
+        for (double y = 10 + 17 * (k % 3); y < kHeight; y += 50)
+            joints.push_back({Segment({top, y}, {top + 26, y}), [](double) { return 3.0; }, 190});
+    }
+    return joints;
+}
+
+// A lattice mast seen from below: two legs up the whole picture, braced from one to the other
+// in a zigzag, a plate thickening the leg at each joint.
+std::vector<Stroke> LatticeMast() {
+    auto leg = [](double x0, double y) { return CoursePoint{x0 + y / 18, y}; };
+    auto wide = [](double w) { return [w](double) { return w; }; };
+    std::vector<Stroke> bars = {{Segment(leg(60, -5), leg(60, 185))},
+                                {Segment(leg(90, -5), leg(90, 185))}};
+    for (double y = 0; y < kHeight; y += 24) {
+        bars.push_back({Segment(leg(60, y), leg(90, y + 12)), wide(1.5)});
+        bars.push_back({Segment(leg(90, y + 12), leg(60, y + 24)), wide(1.5)});
+        bars.push_back({Segment(leg(60, y - 4), leg(60, y + 4)), wide(4.5)});
+        bars.push_back({Segment(leg(90, y + 8), leg(90, y + 16)), wide(4.5)});
+    }
+    return bars;
+}
+
 struct NotWireCase {
     const char* name;
     Background background;
@@ -247,6 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"a forked, narrowing branch", Sky, Branch()},
         {"lettering", Sky, Lettering()},
         {"a mast standing inside the picture", Sky, {{Segment({120, 50}, {123, 130})}}},
+        {"brickwork", [](int, int) { return 90; }, Brickwork()},
+        {"a lattice mast", Sky, LatticeMast()},
     }),
     [](const auto& info) {
         std::string name = info.param.name;
@@ -254,6 +302,32 @@ INSTANTIATE_TEST_SUITE_P(
             name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
         return name;
     });
+
+TEST(FindWires, FindsAGrayWireAsBrightAsTheBlueDuskSkyBehindIt) {
+    // The sky's brightness, (306 * 40 + 601 * 60 + 117 * 140) / 1024, is the wire's.
+    constexpr Rgba kSky{40, 60, 140, 255}, kWire{63, 63, 63, 255};
+    const std::vector<CoursePoint> truth = Across([](double x) { return 50 + 0.3 * x; });
+    const CxImage cover =
+        Scene([](int, int) { return 100; }, {{truth, [](double) { return 2.0; }, 0}});
+    CxImage dusk;
+    ASSERT_TRUE(dusk.Create(kWidth, kHeight, 24));
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const double sky = std::clamp(At(cover, x, y).red / 100.0, 0.0, 1.0);
+            auto mix = [sky](int wire, int ground) {
+                return static_cast<std::uint8_t>(std::lround(wire + sky * (ground - wire)));
+            };
+            Put(dusk, x, y,
+                {mix(kWire.red, kSky.red), mix(kWire.green, kSky.green), mix(kWire.blue, kSky.blue),
+                 255});
+        }
+    const WireFinding finding = FindWires(dusk);
+    ASSERT_EQ(finding.wires.size(), 1U);
+    const Fit fit = FitOf(finding.wires[0], truth);
+    EXPECT_LE(fit.farthest, 2.0);
+    EXPECT_GE(fit.covered, 0.9);
+    EXPECT_NEAR(finding.wires[0].width, 2.0, 1.0);
+}
 
 TEST(FindWires, GivesAClearOutcomeForPicturesTooSmallToHoldAWire) {
     for (const auto& [width, height] : {std::pair{1, 1}, {300, 1}, {1, 300}, {15, 200}}) {
@@ -296,6 +370,34 @@ TEST(FindWires, ReportsRisingProgressAndStopsWhenTold) {
     EXPECT_EQ(stopped.outcome, FindOutcome::Cancelled);
     EXPECT_TRUE(stopped.wires.empty());
     EXPECT_EQ(calls, 2);
+}
+
+TEST(FindWires, StopsInEveryStageWhenTold) {
+    const CxImage picture =
+        Scene(Sky, {{Segment({-5, 90}, {245, 60})}, {Across([](double x) { return 40 + x / 8; })}});
+    // Told to stop at the first report from `stop` on, a little into the stage, as the stage
+    // before ends on its start; the last report comes before the stage ends.
+    struct Stage {
+        const char* name;
+        double stop, end;
+    };
+    for (const Stage stage : {Stage{"measuring lines", 0.0, 0.7},
+                              {"following them", 0.71, 0.8},
+                              {"measuring them across", 0.8, 0.95},
+                              {"tracing ends", 0.95, 1.0}}) {
+        std::vector<double> reported;
+        bool told = false;
+        const WireFinding finding = FindWires(picture, [&](double f) {
+            EXPECT_FALSE(told) << stage.name << ": called again after being told to stop";
+            reported.push_back(f);
+            told = f >= stage.stop;
+            return !told;
+        });
+        EXPECT_EQ(finding.outcome, FindOutcome::Cancelled) << stage.name;
+        EXPECT_TRUE(finding.wires.empty()) << stage.name;
+        ASSERT_FALSE(reported.empty());
+        EXPECT_LT(reported.back(), stage.end) << stage.name;
+    }
 }
 
 } // namespace
