@@ -27,6 +27,10 @@ struct WireStrokeStep {
     bool refined = false;
     std::uint32_t seed = 0;
     std::vector<WirePosition> positions;
+    // Before the positions at these indices, in increasing order, the picture as it then
+    // stood became the one the positions read from: removing several wires in one step, each
+    // is removed from what the ones before it left, so that none comes back where they cross.
+    std::vector<std::size_t> renewals;
 };
 
 struct StampStep {

@@ -70,6 +70,8 @@ Json WireJson(const WireStrokeStep& step) {
     json["positions"] = std::move(positions);
     if (!sizes.empty())
         json["sizes"] = std::move(sizes);
+    if (!step.renewals.empty())
+        json["renewals"] = step.renewals;
     return json;
 }
 
@@ -155,6 +157,9 @@ public:
     }
 
     bool Wire(const Json& json, WireStrokeStep& step);
+    // The optional parts of a Wire step, after its positions.
+    bool Renewals(const Json& json, WireStrokeStep& step);
+    bool Sizes(const Json& json, WireStrokeStep& step);
     bool Stamp(const Json& json, StampStep& step);
 
 private:
@@ -195,9 +200,32 @@ bool Reader::Wire(const Json& json, WireStrokeStep& step) {
             return false;
         step.positions.push_back(p);
     }
+    return Renewals(json, step) && Sizes(json, step);
+}
+
+bool Reader::Renewals(const Json& json, WireStrokeStep& step) {
+    const auto renewals = json.find("renewals");
+    if (renewals == json.end())
+        return true;
+    if (!renewals->is_array())
+        return Fail("\"renewals\" is not a list of positions");
+    const auto last = std::int64_t(step.positions.size()) - 1;
+    for (const Json& renewal : *renewals) {
+        std::int64_t at = 0;
+        if (!Integer(renewal, "renewals", 1, last, at))
+            return false;
+        if (!step.renewals.empty() && std::size_t(at) <= step.renewals.back())
+            return Fail("\"renewals\" is not in the order of the positions");
+        step.renewals.push_back(std::size_t(at));
+    }
+    return true;
+}
+
+bool Reader::Sizes(const Json& json, WireStrokeStep& step) {
     const auto sizes = json.find("sizes");
     if (sizes == json.end())
         return true;
+    int size = 0;
     if (!sizes->is_array())
         return Fail("\"sizes\" is not a list of [position, size]");
     std::vector<std::pair<std::size_t, int>> changes;

@@ -207,8 +207,17 @@ void WireTool::OnToolRemoveAlong(const std::vector<std::vector<CoursePoint>>& co
         OnToolButtonUp();
     recent_.clear();
     BeginStep(StepInfo::Kind::TracedWire);
-    for (std::size_t i = 0; i < courses.size() && i < widths.size(); ++i)
+    for (std::size_t i = 0; i < courses.size() && i < widths.size(); ++i) {
+        // Each wire from the picture as the ones before it left it: read from the picture
+        // before the step, a later wire's discs would bring an earlier one back where they
+        // cross or run close.
+        const std::size_t before = recorded_.positions.size();
+        if (before > 0)
+            document_.RefreshStrokeBase();
         FollowCourse(courses[i], SizeForWidth(widths[i]));
+        if (before > 0 && recorded_.positions.size() > before)
+            recorded_.renewals.push_back(before);
+    }
     OnToolButtonUp();
 }
 
@@ -236,9 +245,15 @@ void WireTool::Replay(const WireStrokeStep& stroke) {
     recent_.clear();
     BeginStep(stroke.kind);
     StartStroke(stroke.seed);
-    for (const WirePosition& position : stroke.positions) {
-        givenDirection_ = position.direction;
-        Step(position.point, position.size);
+    auto renewal = stroke.renewals.begin();
+    for (std::size_t i = 0; i < stroke.positions.size(); ++i) {
+        if (renewal != stroke.renewals.end() && *renewal == i) {
+            document_.RefreshStrokeBase();
+            recorded_.renewals.push_back(recorded_.positions.size());
+            ++renewal;
+        }
+        givenDirection_ = stroke.positions[i].direction;
+        Step(stroke.positions[i].point, stroke.positions[i].size);
     }
     givenDirection_.reset();
     OnToolButtonUp();

@@ -17,7 +17,8 @@ TEST(RecordFormat, ReadsBackWhatItWritesExactly) {
     record.Add(WireStrokeStep{StepInfo::Kind::TracedWire,
                               true,
                               4294967295u,
-                              {{{3, 4}, 9, {0.1f, -7.3e-5f}}, {{-2, 5}, 11, {1e30f, 3.0f}}}});
+                              {{{3, 4}, 9, {0.1f, -7.3e-5f}}, {{-2, 5}, 11, {1e30f, 3.0f}}},
+                              {1}});
     record.Add(StampStep{101, {1, 2}, std::nullopt, true});
     record.Add(StampStep{11, {0, 0}, Point{5, 6}, false});
     record.MoveTo(2);
@@ -41,6 +42,7 @@ TEST(RecordFormat, ReadsBackWhatItWritesExactly) {
     EXPECT_EQ(wire.positions[0].direction.dx, 0.1f);
     EXPECT_EQ(wire.positions[0].direction.dy, -7.3e-5f);
     EXPECT_EQ(wire.positions[1].size, 11);
+    EXPECT_EQ(wire.renewals, std::vector<std::size_t>{1});
 }
 
 // The step under way when the program was killed is cut short; the steps before it count.
@@ -84,6 +86,10 @@ TEST(RecordFormat, RefusesBadRecordsSayingWhereAndWhy) {
         {kHeader + Wire("\"size\":9,\"positions\":[[1,2,3]]"), "a position is not [x, y]"},
         {kHeader + Wire("\"size\":9,\"positions\":[[1,99999999999]]"), "\"y\" is out of range"},
         {kHeader + Wire("\"size\":9,\"positions\":[[1,2]],\"sizes\":[[1,9]]"), "\"sizes\" is out"},
+        {kHeader + Wire("\"size\":9,\"positions\":[[1,2],[2,2]],\"renewals\":[0]"),
+         "\"renewals\" is out of range 1..1"},
+        {kHeader + Wire("\"size\":9,\"positions\":[[1,2],[2,2],[3,2]],\"renewals\":[2,1]"),
+         "\"renewals\" is not in the order of the positions"},
         {kHeader + Wire("\"size\":9,\"positions\":[[1,2.5]]"), "\"y\" is not a whole number"},
         {kHeader + "{\"step\":\"wire\",\"kind\":\"stroke\",\"size\":9,\"refined\":false,"
                    "\"seed\":4294967296,\"positions\":[[1,2]]}\n",

@@ -2,6 +2,7 @@
 
 #include "tests/support/pictures.h"
 #include "tests/support/recording_document.h"
+#include "tools/found_wires.h"
 #include "tools/record_format.h"
 #include "tools/stamp_tool.h"
 #include "tools/wire_tool.h"
@@ -105,6 +106,48 @@ TEST(RecordReplay, ARecordReplayedOntoItsPictureGivesItBitForBit) {
     // Replaying records the steps again, the same.
     for (std::int32_t i = 0; i < 6; ++i)
         EXPECT_EQ(RecordStepLine(replayed.Record().Steps()[i]), RecordStepLine(steps[i])) << i;
+}
+
+// Two wires crossing, removed as one step as Remove All Found does: the second is removed from
+// the picture the first left, so the first does not come back where they cross, and the record
+// says where that happened, so that its replay gives the same pixels.
+TEST(RecordReplay, RemovingCrossingWiresInOneStepLeavesNeitherAndReplaysBitForBit) {
+    const CxImage clean = [] {
+        CxImage sky;
+        EXPECT_TRUE(sky.LoadFile(MENDORA_TEST_DATA "/sky.png"));
+        return sky;
+    }();
+    CxImage crossed = CabledSky();
+    for (int y = 0; y < crossed.Height(); ++y)
+        Put(crossed, 64, y, {30, 28, 35, 255}); // crosses the cable at (64, about 39)
+    std::vector<FoundWire> wires(2);
+    for (int x = 0; x < crossed.Width(); ++x)
+        wires[0].points.push_back({double(x), CableAt(x)});
+    wires[1].points = {{64, 0}, {64, double(crossed.Height() - 1)}};
+    wires[0].width = wires[1].width = 2;
+
+    JournalDocument made;
+    made.OpenPicture(crossed);
+    WireTool tool(made);
+    tool.SetRefined(true);
+    RemoveFoundWires(tool, wires);
+    ASSERT_EQ(made.History().StepCount(), 1);
+    const auto& step = std::get<WireStrokeStep>(made.Record().Steps()[0]);
+    ASSERT_EQ(step.renewals.size(), 1u);
+    // Around the crossing no pixel keeps a wire's darkness.
+    const Point crossing = OnCable(64);
+    for (int y = crossing.y - 4; y <= crossing.y + 4; ++y)
+        for (int x = crossing.x - 4; x <= crossing.x + 4; ++x)
+            EXPECT_LT(std::abs(At(made.Picture(), x, y).blue - At(clean, x, y).blue), 25)
+                << x << ", " << y;
+
+    std::string error;
+    const std::optional<ParsedRecord> parsed = ParseRecord(made.journal, error);
+    ASSERT_TRUE(parsed) << error;
+    RecordingDocument replayed;
+    replayed.OpenPicture(crossed);
+    ReplayRecord(replayed, parsed->record.Steps());
+    EXPECT_TRUE(SamePixels(replayed.Picture(), made.Picture()));
 }
 
 // On a smaller picture the positions off it are skipped, and a Stamp with its target or its
