@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -123,6 +124,36 @@ private:
     std::vector<Texel> sideBefore_, sideAfter_;
 };
 
+// Where across the wire's line (not its curved centre) the pixels to fill can lie within the
+// disc, with a pixel to spare: each row's search is kept to the columns that reach it.
+struct Band {
+    float low, high;
+
+    // The columns of row `y`, within `first`..`last`, whose offset across the line falls in
+    // the band.
+    std::pair<int, int> Columns(const WireFrame& frame, int y, int first, int last) const {
+        const float along = (y - frame.cy) * frame.ny;
+        if (std::abs(frame.nx) < 1e-3f)
+            return along >= low && along <= high ? std::pair{first, last} : std::pair{1, 0};
+        const float a = frame.cx + (low - along) / frame.nx;
+        const float b = frame.cx + (high - along) / frame.nx;
+        return {std::max(first, static_cast<int>(std::floor(std::min(a, b)))),
+                std::min(last, static_cast<int>(std::ceil(std::max(a, b))))};
+    }
+};
+
+Band BandAcross(const WireFrame& frame, const WireTrace& wire, int centre, int discRadius) {
+    // Along the line the disc reaches no farther than this from the line's foot.
+    const float reach = discRadius + std::hypot(frame.cx - centre, frame.cy - centre) + 1.0f;
+    float stray = std::max(std::abs(wire.CentreAt(-reach)), std::abs(wire.CentreAt(reach)));
+    if (wire.sag != 0.0f) {
+        const float vertex = -wire.tilt / (2.0f * wire.sag);
+        if (std::abs(vertex) < reach)
+            stray = std::max(stray, std::abs(wire.CentreAt(vertex)));
+    }
+    return {-wire.left - kSoftEdge - stray - 1.0f, wire.right + kSoftEdge + stray + 1.0f};
+}
+
 // Calls `visit(x, y, t, fill)` for each disc pixel the fill takes, t being its offset across
 // the wire from its centre and `fill` the background there: every pixel between the wire's edges,
 // and those of the soft edges beyond them that are darker than the background there. Pixels
@@ -132,8 +163,10 @@ void ForEachWirePixel(const WirePlanes& planes, const WireTrace& wire, const Bac
                       int discRadius, Visit visit) {
     const WireFrame& frame = background.Along();
     const int centre = planes.side / 2;
+    const Band band = BandAcross(frame, wire, centre, discRadius);
     for (int y = centre - discRadius; y <= centre + discRadius; ++y) {
-        for (int x = centre - discRadius; x <= centre + discRadius; ++x) {
+        const auto [first, last] = band.Columns(frame, y, centre - discRadius, centre + discRadius);
+        for (int x = first; x <= last; ++x) {
             const int dx = x - centre;
             const int dy = y - centre;
             if (dx * dx + dy * dy > discRadius * discRadius || !planes.Inside(x, y))
