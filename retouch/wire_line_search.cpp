@@ -25,8 +25,8 @@ constexpr float kLeastDepth = 3.0f;
 // The valleys of the value plane: how much darker each pixel is than both of its neighbours
 // at the same distance on opposite sides (up to kValleyReach), probed at 0, 90, 45 and 135
 // degrees. High in the middle of a thin dark line; near zero on an edge, where one side is as
-// dark as the pixel. Cells nearer than kValleyReach to the patch's edge, and those outside the
-// picture, stay 0.
+// dark as the pixel. Only the cells at least kValleyReach from the patch's edge and inside the
+// picture are probed; the rest are read as no valley.
 struct Valleys {
     int side = 0;
     // The cells probed, each with room for the probes on all sides; the others are no valleys,

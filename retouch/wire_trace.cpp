@@ -209,6 +209,7 @@ bool MeasureWidth(const WirePlanes& planes, const WireFrame& frame, int length, 
     for (int h = -kBins; h <= kBins; ++h)
         depth[h + kBins] = dip(h);
     wire.depth = depth;
+    wire.contrast = deepest / std::max(wire.noise, 1.0f);
     return true;
 }
 
@@ -357,7 +358,7 @@ std::optional<WireTrace> TraceWire(const WirePlanes& planes, int discRadius,
     // A faint dark line gives way to a clearer lighter one; of two clear ones, the one through
     // the pointer is the wire, the other the ground or the mortar beside it.
     const bool lighterTaken =
-        faint ? lighter->Contrast() > dark->Contrast() : lighter->FromCentre() < dark->FromCentre();
+        faint ? lighter->contrast > dark->contrast : lighter->FromCentre() < dark->FromCentre();
     return lighterTaken ? lighter : dark;
 }
 
@@ -388,17 +389,8 @@ float WireTrace::DepthAt(float t) const {
     return Mix((*depth)[i], (*depth)[i + 1], f);
 }
 
-float WireTrace::Contrast() const {
-    if (!depth)
-        return 0.0f;
-    const auto middle = depth->begin() + kDepthBinsPerPixel * kDepthReach;
-    const float deepest =
-        *std::max_element(middle - kDepthBinsPerPixel, middle + kDepthBinsPerPixel + 1);
-    return deepest / std::max(noise, 1.0f);
-}
-
 bool WireTrace::Faint() const {
-    return Contrast() < kFaintContrast;
+    return contrast < kFaintContrast;
 }
 
 float WireTrace::FromCentre() const {

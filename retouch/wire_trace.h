@@ -27,14 +27,15 @@ struct WireTrace {
     float right = 0.0f; // ... to right, across the centre
     // Measured with the edges; none for a wire taken where a stroke expects it.
     std::optional<DepthProfile> depth;
+    // How far the wire stands out of the background's grain: its depth over the grain, measured
+    // with the edges; 0 for a wire taken where a stroke expects it.
+    float contrast = 0.0f;
     float noise = 0.0f;   // the background's grain, in gray levels
     bool lighter = false; // lighter than the background around it
 
     float CentreAt(float s) const { return shift + s * (tilt + s * sag); }
     // The depth `t` across the centre, between the profile's quarter pixels; 0 beyond it.
     float DepthAt(float t) const;
-    // How far the wire stands out of the background's grain: its depth over the grain.
-    float Contrast() const;
     // Whether it stands out only a little: a seam of dark texture can pass for such a wire, and
     // filling it costs about as much as it takes away.
     bool Faint() const;
