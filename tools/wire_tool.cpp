@@ -99,6 +99,12 @@ void WireTool::Step(Point point, int outlineSize) {
         StartStroke(nextSeed_);
         nextSeed_ = seeds_();
     }
+    // Renewed at a position that is kept, so that the record's renewals each come before one.
+    if (renewBase_ && !recorded_.positions.empty()) {
+        document_.RefreshStrokeBase();
+        recorded_.renewals.push_back(recorded_.positions.size());
+    }
+    renewBase_ = false;
     // Along a traced course each position neighbours the last; one farther than the disc's
     // radius starts another wire (remove-wires strings several into one step), which what the
     // stroke remembers of the last one's course and width would only mislead.
@@ -211,18 +217,15 @@ void WireTool::OnToolRemoveAlong(const std::vector<std::vector<CoursePoint>>& co
         // Each wire from the picture as the ones before it left it: read from the picture
         // before the step, a later wire's discs would bring an earlier one back where they
         // cross or run close.
-        const std::size_t before = recorded_.positions.size();
-        if (before > 0)
-            document_.RefreshStrokeBase();
+        renewBase_ = i > 0;
         FollowCourse(courses[i], SizeForWidth(widths[i]));
-        if (before > 0 && recorded_.positions.size() > before)
-            recorded_.renewals.push_back(before);
     }
     OnToolButtonUp();
 }
 
 void WireTool::OnToolButtonUp() {
     strokeUnderWay_ = false;
+    renewBase_ = false;
     if (!strokeChanged_)
         return;
     if (strokePushed_)
@@ -248,8 +251,7 @@ void WireTool::Replay(const WireStrokeStep& stroke) {
     auto renewal = stroke.renewals.begin();
     for (std::size_t i = 0; i < stroke.positions.size(); ++i) {
         if (renewal != stroke.renewals.end() && *renewal == i) {
-            document_.RefreshStrokeBase();
-            recorded_.renewals.push_back(recorded_.positions.size());
+            renewBase_ = true;
             ++renewal;
         }
         givenDirection_ = stroke.positions[i].direction;

@@ -127,6 +127,9 @@ private:
     std::uint32_t nextSeed_;
     std::mt19937 seeds_;
     bool strokeUnderWay_ = false;
+    // The next position on the picture reads from the picture as it then stands, not as it
+    // stood before the stroke (the next of several wires removed in one step).
+    bool renewBase_ = false;
     // The stroke under way, as the record keeps it.
     WireStrokeStep recorded_;
 };

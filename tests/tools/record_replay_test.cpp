@@ -148,6 +148,15 @@ TEST(RecordReplay, RemovingCrossingWiresInOneStepLeavesNeitherAndReplaysBitForBi
     replayed.OpenPicture(crossed);
     ReplayRecord(replayed, parsed->record.Steps());
     EXPECT_TRUE(SamePixels(replayed.Picture(), made.Picture()));
+
+    // Onto a picture that ends before the second wire, whose positions are all skipped: the
+    // step it records again still reads back.
+    CxImage narrow;
+    ASSERT_TRUE(crossed.CropTo({0, 0, 60, crossed.Height()}, narrow));
+    JournalDocument again;
+    again.OpenPicture(narrow);
+    ReplayRecord(again, parsed->record.Steps());
+    EXPECT_TRUE(ParseRecord(again.journal, error)) << error;
 }
 
 // On a smaller picture the positions off it are skipped, and a Stamp with its target or its
